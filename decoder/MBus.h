@@ -1,0 +1,171 @@
+#pragma once
+// Zorvik's M-Bus decoder: accepts the long frame a meter sends in answer to
+// REQ_UD2 (EN 13757-2), checks it and splits its variable data structure
+// (CI 0x72, EN 13757-3) into described data records.
+
+#include "ByteList.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace mbus {
+
+// Every failure of the decoder; what() is the (Russian) message in UTF-8.
+class EMbusError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The part of a long frame from the C field on, copied raw.
+struct LongFrame {
+    std::uint8_t C_Field;
+    std::uint8_t A_Field;
+    std::uint8_t CI_Field;
+    std::array<std::uint8_t, 256> UserData;
+    std::uint8_t UserDataSize; // L - 3, modulo 256
+};
+
+// The 12-byte fixed header at the start of a variable data structure.
+struct VDS_FixedDataRecordHeader {
+    std::array<std::uint8_t, 4> IDNumber; // 8 BCD digits, low pair first
+    std::array<std::uint8_t, 2> Manufacture;
+    std::uint8_t Version;
+    std::uint8_t Medium;
+    std::uint8_t AccessN;
+    std::uint8_t Status;
+    std::array<std::uint8_t, 2> Signature;
+};
+
+struct VDS_DATA {
+    VDS_FixedDataRecordHeader Header;
+    std::array<std::uint8_t, 256> Data; // the data records; zero past DataSize
+    std::uint8_t DataSize;              // UserDataSize - 12, modulo 256
+    std::uint8_t MDH;                   // the one byte left after the last record, else 0
+};
+
+// The DIF split into its bit fields.
+struct DIF_BLOCK {
+    std::uint8_t ExtensionBit;  // bit 7
+    std::uint8_t LSB;           // bit 6, lowest bit of the storage number
+    std::uint8_t FunctionField; // bits 5-4: instantaneous, maximum, minimum, during error
+    std::uint8_t DataField;     // bits 3-0
+};
+
+// What the DIFE chain carries.
+struct DIFE_BLOCK {
+    std::uint8_t ExtensionBit; // always 0
+    std::uint8_t DeviceUnit;
+    std::uint8_t Tariff;
+    std::uint8_t StorageNumber;
+};
+
+enum class ValueTypes : std::uint8_t { vtInt, vtBigInt, vtBCD, vtSingle, vtStr, vtDate, vtDateTime, vtShort, vtSmall };
+
+inline constexpr std::array<std::string_view, 9> ValueTypeNames = {
+    "vtInt", "vtBInt", "vtBCD", "vtSngl", "vrStr", "vtDate", "vtDateTime", "vtShortInt", "vtSmallInt",
+};
+
+[[nodiscard]] constexpr std::string_view ValueTypeName(ValueTypes t) noexcept {
+    return ValueTypeNames[static_cast<std::size_t>(t)];
+}
+
+// Days since 30 December 1899, the time of day as the fraction.
+struct TDateTime {
+    double days = 0;
+    friend bool operator==(TDateTime, TDateTime) = default;
+};
+
+// A record's text value: 8-bit bytes, no code page implied.
+struct ByteString {
+    std::string bytes;
+    friend bool operator==(const ByteString&, const ByteString&) = default;
+};
+
+// The tagged value of a record. std::uint8_t only ever holds the initial zero.
+using TaggedValue = std::variant<std::uint8_t, std::int8_t, std::int16_t, std::int32_t, std::int64_t, double,
+                                 ByteString, TDateTime>;
+
+// The value as a number: integers widened, a date-time as its day count, a
+// byte string read as a decimal number in the notation of the global C++
+// locale (EMbusError when it is not one).
+[[nodiscard]] double ValueAsDouble(const TaggedValue& value);
+
+struct DescVIF {
+    std::int32_t lCode = 0; // matching description row (1..36), -1 when none matched
+    std::string Description;
+    std::string asUnit;
+    double Mult = 0;
+};
+
+// One decoded data record.
+struct Block {
+    std::uint8_t DIF = 0;
+    ByteList DIFE;
+    std::uint8_t VIF = 0;
+    std::string VIFString; // plain-text unit: one code point per received byte, UTF-8
+    ByteList VIFE;
+    ByteList Value; // data bytes as received, low byte first for numbers
+    ValueTypes VType = ValueTypes::vtInt;
+    TaggedValue varValue;
+    std::uint8_t Valid = 0;
+    std::uint8_t SummerTime = 0;
+    DescVIF DV;
+    DIF_BLOCK DB{};
+    DIFE_BLOCK DE{};
+    std::int32_t VORLA_DB_CODE = 0;
+    double VORLA_MULT = 0;
+    std::string VORLA_DESC;
+};
+
+using TDescVIFNotify = std::function<void(Block&)>;
+
+// One decoder per frame: construct, AnswerFromSlave, read, discard.
+class TMbusHelper {
+public:
+    // Accepts one long frame or throws EMbusError. Reads bytes[0 .. count) only.
+    void AnswerFromSlave(const std::uint8_t* bytes, std::size_t count);
+    void AnswerFromSlave(std::span<const std::uint8_t> bytes) { AnswerFromSlave(bytes.data(), bytes.size()); }
+
+    [[nodiscard]] std::int32_t PrimaryID() const noexcept { return LFrame.A_Field; }
+    [[nodiscard]] std::int32_t IDNumber() const noexcept;
+    [[nodiscard]] std::string MeterType() const;
+    [[nodiscard]] std::string MeterVersionID() const;
+    [[nodiscard]] std::int32_t MeterVersionIDInt() const noexcept { return VariableData.Header.Version; }
+    [[nodiscard]] std::string DataInHex() const;
+    [[nodiscard]] VDS_DATA VData() const noexcept { return VariableData; }
+
+    [[nodiscard]] std::uint8_t MDH() const noexcept { return VariableData.MDH; }
+    [[nodiscard]] std::int32_t Count() const noexcept { return static_cast<std::int32_t>(ABlocks.size()); }
+    [[nodiscard]] Block Item(std::int32_t Index) const { return GetItem(Index); }
+    [[nodiscard]] double ItemVorlaValue(std::int32_t Index) const { return GetItemVorlaValue(Index); }
+
+    [[nodiscard]] const std::string& ScanBlocksError() const noexcept { return FScanBlocksError; }
+    void SetScanBlocksError(std::string text) { FScanBlocksError = std::move(text); }
+    [[nodiscard]] const TDescVIFNotify& LocalDescribeVIF() const noexcept { return FLocalDescribeVIF; }
+    void SetLocalDescribeVIF(TDescVIFNotify hook) { FLocalDescribeVIF = std::move(hook); }
+
+    // Read-only view of the stored records, for callers that walk them all
+    // without copying each one through Item.
+    [[nodiscard]] std::span<const Block> Blocks() const noexcept { return ABlocks; }
+
+private:
+    [[nodiscard]] Block GetItem(std::int32_t Index) const;
+    [[nodiscard]] double GetItemVorlaValue(std::int32_t Index) const;
+    [[nodiscard]] const Block& CheckedItem(std::int32_t Index) const;
+
+    LongFrame LFrame{};
+    VDS_DATA VariableData{};
+    std::vector<Block> ABlocks;
+    TDescVIFNotify FLocalDescribeVIF;
+    std::string FScanBlocksError;
+};
+
+} // namespace mbus

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "MBus.h"
+
+#include <string>
+#include <vector>
+
+namespace mbus {
+
+struct ScanOutcome {
+    std::vector<Block> blocks;
+    std::string error; // why the scan stopped early, else empty
+    std::uint8_t mdh = 0;
+};
+
+// Splits the data records of an accepted frame into described records.
+// Throws EMbusError when a description (or the hook) fails.
+[[nodiscard]] ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook);
+
+[[nodiscard]] DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept;
+[[nodiscard]] DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept;
+void DecodeValue(Block& record);
+
+} // namespace mbus

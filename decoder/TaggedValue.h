@@ -1,0 +1,14 @@
+#pragma once
+// Conversions of a record's tagged value, as the decoder needs them.
+
+#include "MBus.h"
+
+#include <cstdint>
+
+namespace mbus {
+
+// The value as a 32-bit integer: wider integers keep their low 32 bits, a real
+// number is rounded. Throws EMbusError when there is no such integer.
+[[nodiscard]] std::int32_t ValueAsInt32(const TaggedValue& value);
+
+} // namespace mbus
