@@ -125,6 +125,11 @@ struct Block {
     std::string VORLA_DESC;
 };
 
+// How many frame bytes the record was read from: DIF, DIFE, VIF, plain-text
+// unit with its count byte, VIFE, length byte of variable data, data. Records
+// lie end to end, so these sizes give each record's place in the frame.
+[[nodiscard]] std::size_t RawSize(const Block& record) noexcept;
+
 using TDescVIFNotify = std::function<void(Block&)>;
 
 // One decoder per frame: construct, AnswerFromSlave, read, discard.

@@ -1,0 +1,113 @@
+#include "Formatting.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace report {
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+// Windows-1251 from 0x80 to 0xBF; 0xC0-0xFF is А..я in order. 0x98 is
+// unassigned and kept as the control character of the same value.
+constexpr std::array<char16_t, 64> Windows1251High = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x0098, 0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
+};
+
+QChar Windows1251Char(std::uint8_t b) {
+    if (b < 0x80) return QChar(b);
+    if (b < 0xC0) return QChar(Windows1251High[b - 0x80]);
+    return QChar(static_cast<char16_t>(0x0410 + (b - 0xC0)));
+}
+
+// The long time format less its time-zone field and the blanks around it.
+QString LongTimeFormatWithoutZone(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (QChar c : format) {
+        if (c == u'\'') quoted = !quoted;
+        if (!quoted && c == u't') continue;
+        kept += c;
+    }
+    return kept.simplified();
+}
+
+} // namespace
+
+QString Hex(std::uint8_t b) {
+    const char16_t digits[2] = {static_cast<char16_t>(HexDigits[b >> 4]), static_cast<char16_t>(HexDigits[b & 15])};
+    return QString(reinterpret_cast<const QChar*>(digits), 2);
+}
+
+QString HexRun(std::span<const std::uint8_t> bytes) {
+    QString text(static_cast<qsizetype>(bytes.size() * 2), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::uint8_t b : bytes) {
+        *out++ = QLatin1Char(HexDigits[b >> 4]);
+        *out++ = QLatin1Char(HexDigits[b & 15]);
+    }
+    return text;
+}
+
+QString GeneralFloat(double value, const QLocale& locale) {
+    if (std::isnan(value)) return QStringLiteral("NAN");
+    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0) return QStringLiteral("0");
+
+    // Round once to 15 significant digits: d.dddddddddddddde±x.
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    QByteArray digits;
+    digits.append(scientific[0]).append(scientific + 2, 14);
+    const int exponent = std::atoi(scientific + 17);
+    while (digits.size() > 1 && digits.endsWith('0')) digits.chop(1);
+
+    QString text = value < 0 ? QStringLiteral("-") : QString();
+    const QString separator = locale.decimalPoint();
+    if (exponent < -5 || exponent >= 15) {
+        text += QLatin1Char(digits[0]);
+        if (digits.size() > 1) text += separator + QString::fromLatin1(digits.mid(1));
+        text += QLatin1Char('E') + QString::number(exponent);
+    } else if (exponent < 0) {
+        text += QLatin1Char('0') + separator + QString(-exponent - 1, QLatin1Char('0')) + QString::fromLatin1(digits);
+    } else if (digits.size() <= exponent + 1) {
+        text += QString::fromLatin1(digits) + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+    } else {
+        text += QString::fromLatin1(digits.left(exponent + 1)) + separator + QString::fromLatin1(digits.mid(exponent + 1));
+    }
+    return text;
+}
+
+QString DateTimeText(mbus::TDateTime moment, const QLocale& locale) {
+    const double wholeDays = std::floor(moment.days);
+    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(wholeDays));
+    const auto milliseconds = static_cast<int>(std::llround((moment.days - wholeDays) * 86'400'000.0));
+    QString text = locale.toString(date, QLocale::ShortFormat);
+    if (milliseconds > 0 && milliseconds < 86'400'000)
+        text += QLatin1Char(' ') + locale.toString(QTime::fromMSecsSinceStartOfDay(milliseconds),
+                                                   LongTimeFormatWithoutZone(locale));
+    return text;
+}
+
+QString Windows1251(std::span<const std::uint8_t> bytes) {
+    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (std::uint8_t b : bytes) *out++ = Windows1251Char(b);
+    return text;
+}
+
+QString Windows1251(const std::string& bytes) {
+    return Windows1251({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+}
+
+} // namespace report

@@ -1,0 +1,34 @@
+#pragma once
+// How the tool writes numbers, dates and bytes, in the user's regional settings.
+
+#include "MBus.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <span>
+
+namespace report {
+
+// A byte as two upper-case hexadecimal digits.
+[[nodiscard]] QString Hex(std::uint8_t b);
+// Bytes as hex digit pairs joined without separator.
+[[nodiscard]] QString HexRun(std::span<const std::uint8_t> bytes);
+
+// The general float format: at most 15 significant digits, no trailing zeros,
+// plain notation from 0.00001 up to 15 integer digits, else scientific with a
+// capital E and the shortest exponent ("1E-6"); NaN and infinities as "NAN",
+// "INF", "-INF".
+[[nodiscard]] QString GeneralFloat(double value, const QLocale& locale = QLocale());
+
+// Short date, then for a moment that is not midnight a blank and the long
+// time without a time-zone part.
+[[nodiscard]] QString DateTimeText(mbus::TDateTime moment, const QLocale& locale = QLocale());
+
+// Each byte as the character of Windows-1251, the 8-bit code page of
+// Russian-language desktops.
+[[nodiscard]] QString Windows1251(std::span<const std::uint8_t> bytes);
+[[nodiscard]] QString Windows1251(const std::string& bytes);
+
+} // namespace report

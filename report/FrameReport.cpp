@@ -1,0 +1,96 @@
+#include "FrameReport.h"
+
+#include "Formatting.h"
+
+#include <variant>
+
+namespace report {
+namespace {
+
+QString ValueTimesMult(const mbus::Block& record, const QLocale& locale) {
+    switch (record.VType) {
+    case mbus::ValueTypes::vtStr: {
+        const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
+        return text ? Windows1251(text->bytes) : QString();
+    }
+    case mbus::ValueTypes::vtDate:
+    case mbus::ValueTypes::vtDateTime: {
+        const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue);
+        return record.Valid == 1 && moment ? DateTimeText(*moment, locale) : QStringLiteral("not valid");
+    }
+    default: return GeneralFloat(mbus::ValueAsDouble(record.varValue) * record.DV.Mult, locale);
+    }
+}
+
+QString HexLine(const char* caption, std::span<const std::uint8_t> bytes) {
+    QString line = QString::fromUtf8(caption);
+    for (std::uint8_t b : bytes) line += Hex(b) + QLatin1Char(' ');
+    return line;
+}
+
+} // namespace
+
+QString ByteCountLine(const HexDump& dump) {
+    return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.SecondByte() + 6);
+}
+
+RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale) {
+    return {
+        QString::number(index + 1),
+        Hex(record.DIF),
+        HexRun(record.DIFE.span()),
+        Hex(record.VIF),
+        HexRun(record.VIFE.span()),
+        HexRun(record.Value.span()),
+        ValueTimesMult(record, locale),
+        QString::fromStdString(record.DV.Description),
+        QString::fromStdString(record.DV.asUnit),
+        GeneralFloat(record.DV.Mult, locale),
+        QString::number(record.DE.DeviceUnit),
+        QString::number(record.DE.Tariff),
+        QString::number(record.DE.StorageNumber),
+        QString::number(record.DB.FunctionField),
+        QString::fromLatin1(mbus::ValueTypeName(record.VType)),
+    };
+}
+
+FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
+    FrameReport report;
+    report.device = {
+        QStringLiteral("PrimaryID: %1  SecondaryID: %2").arg(decoder.PrimaryID()).arg(decoder.IDNumber()),
+        QStringLiteral("Тип прибора: ") + QString::fromStdString(decoder.MeterType()),
+        QStringLiteral("Версия: ") + QString::fromStdString(decoder.MeterVersionID()),
+    };
+    const mbus::VDS_DATA data = decoder.VData();
+    const mbus::VDS_FixedDataRecordHeader& h = data.Header;
+    report.header = {
+        HexLine("IDNumber: ", h.IDNumber),
+        HexLine("Manufacture: ", h.Manufacture),
+        QStringLiteral("Version: ") + Hex(h.Version),
+        QStringLiteral("Medium: ") + Hex(h.Medium),
+        QStringLiteral("Access number: ") + Hex(h.AccessN),
+        QStringLiteral("Status: ") + Hex(h.Status),
+        HexLine("Signature: ", h.Signature),
+    };
+    const std::span<const mbus::Block> blocks = decoder.Blocks();
+    report.rows.reserve(static_cast<qsizetype>(blocks.size()));
+    report.recordRanges.reserve(static_cast<qsizetype>(blocks.size()));
+    int offset = FirstRecordOffset;
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+        report.rows.append(RecordCells(static_cast<int>(k), blocks[k], locale));
+        const int size = static_cast<int>(mbus::RawSize(blocks[k]));
+        report.recordRanges.append({offset, size});
+        offset += size;
+    }
+    report.mdh = Hex(decoder.MDH());
+    if (!decoder.ScanBlocksError().empty())
+        report.warning = QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
+    return report;
+}
+
+QString ErrorBoxText(const QString& message) {
+    if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+    return message;
+}
+
+} // namespace report

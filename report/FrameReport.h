@@ -1,0 +1,56 @@
+#pragma once
+// Every text the tool shows for one analysed frame, shared by the window and
+// the command line so that both say exactly the same.
+
+#include "HexDump.h"
+#include "MBus.h"
+
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <string_view>
+
+namespace report {
+
+// The record table's columns, left to right.
+inline constexpr int ColumnCount = 15;
+inline constexpr std::array<std::u16string_view, ColumnCount> ColumnCaptions = {
+    u"N",      u"DIF", u"DIFE", u"VIF", u"VIFE", u"Value", u"Val*Mult", u"Описание",
+    u"Ед.изм.", u"Mult", u"SU",   u"TF",  u"STR",  u"FNC",   u"DType",
+};
+
+using RecordRow = std::array<QString, ColumnCount>;
+
+// Where a record lies in the frame: 0-based position of its DIF, and its size.
+struct FrameRange {
+    int offset = 0;
+    int size = 0;
+};
+
+struct FrameReport {
+    QStringList device;   // "PrimaryID: …", "Тип прибора: …", "Версия: …"
+    QStringList header;   // the seven fixed-header lines
+    QList<RecordRow> rows;
+    QList<FrameRange> recordRanges; // one per row
+    QString mdh;          // two hex digits
+    QString warning;      // "Внимание! …", or empty after a complete scan
+};
+
+// "Число байт в пакете N указанный размер M".
+[[nodiscard]] QString ByteCountLine(const HexDump& dump);
+
+[[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale = QLocale());
+[[nodiscard]] FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale = QLocale());
+
+// The frame position of the first data record: start, length twice, start,
+// C, A, CI and the 12-byte fixed header come before it.
+inline constexpr int FirstRecordOffset = 7 + 12;
+
+// An error's message as the error box shows it: a full stop is added unless
+// the last character is a full stop or sorts below it (a closing parenthesis).
+[[nodiscard]] QString ErrorBoxText(const QString& message);
+
+} // namespace report

@@ -1,0 +1,34 @@
+#pragma once
+// The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
+// tabs and line breaks, over any number of lines.
+
+#include <QList>
+#include <QStringView>
+
+#include <array>
+#include <cstdint>
+
+namespace report {
+
+// Where a token stands in the text, in UTF-16 code units.
+struct TokenSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+struct HexDump {
+    static constexpr int Capacity = 261; // the largest long frame, L = 255
+
+    std::array<std::uint8_t, Capacity> FrameBytes{}; // zero past count
+    int count = 0;
+    QList<TokenSpan> tokens; // one per byte, in order
+
+    [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
+};
+
+// Reads every token as a hexadecimal number of up to 32 bits and keeps its low
+// 8 bits. Throws AnalysisError for a token that is not such a number and for
+// more tokens than a long frame can hold.
+[[nodiscard]] HexDump ParseHexDump(QStringView text);
+
+} // namespace report

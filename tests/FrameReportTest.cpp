@@ -1,0 +1,161 @@
+#include "FrameBuilder.h"
+#include "FrameReport.h"
+#include "SampleDump.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+const QLocale Dot(QLocale::English, QLocale::UnitedStates);
+const QLocale Comma(QLocale::Russian, QLocale::Russia);
+
+struct Analysed {
+    HexDump dump;
+    mbus::TMbusHelper decoder;
+};
+
+FrameReport ReportOf(const QString& text, const QLocale& locale) {
+    const HexDump dump = ParseHexDump(text);
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(dump.FrameBytes);
+    return ReportFrame(decoder, locale);
+}
+
+// A frame around the given records, as the text a user would paste.
+QString DumpOf(const Bytes& records) {
+    QString text;
+    for (std::uint8_t b : LongFrameWith(records)) text += QString::asprintf("%02X ", b);
+    return text;
+}
+
+const QString Sample = SampleDumpLines().join(QStringLiteral("\n"));
+
+// The sample's table with "." as the decimal separator.
+const char* const SampleTable[16][15] = {
+    {"1", "04", "", "FB", "0C", "00000000", "0", "", "", "1", "0", "0", "0", "0", "vtInt"},
+    {"2", "04", "", "FB", "8C22", "00000000", "0", "", "", "1", "0", "0", "0", "0", "vtInt"},
+    {"3", "04", "", "13", "", "00000000", "0", "Объем", "куб.м.", "0.001", "0", "0", "0", "0", "vtInt"},
+    {"4", "04", "", "3B", "", "00000000", "0", "Мгн. расход", "куб.м/ч", "0.001", "0", "0", "0", "0", "vtInt"},
+    {"5", "04", "", "1B", "", "00000000", "0", "Масса", "кг", "1", "0", "0", "0", "0", "vtInt"},
+    {"6", "04", "", "50", "", "00000000", "0", "Мгн. расход", "кг/ч", "0.001", "0", "0", "0", "0", "vtInt"},
+    {"7", "02", "", "59", "", "6508", "21.49", "Темп-ра подачи", "гр.С", "0.01", "0", "0", "0", "0", "vtSmallInt"},
+    {"8", "02", "", "5D", "", "6D08", "21.57", "Темп-ра обр.", "гр.С", "0.01", "0", "0", "0", "0", "vtSmallInt"},
+    {"9", "02", "", "61", "", "F8FF", "-0.08", "Темп-ра под.-обр.", "гр.С", "0.01", "0", "0", "0", "0", "vtSmallInt"},
+    {"10", "04", "", "22", "", "15000000", "21", "Время (OnTime ч.)", "", "1", "0", "0", "0", "0", "vtInt"},
+    {"11", "04", "", "26", "", "00000000", "0", "Время наработки (OperationTime ч.)", "", "1", "0", "0", "0", "0",
+     "vtInt"},
+    {"12", "03", "", "FD", "17", "014100", "16641", "Флаг ошибок", "", "1", "0", "0", "0", "0", "vtInt"},
+    {"13", "44", "", "FB", "8C25", "00000000", "0", "", "", "1", "0", "0", "1", "0", "vtInt"},
+    {"14", "44", "", "FB", "8C26", "00000000", "0", "", "", "1", "0", "0", "1", "0", "vtInt"},
+    {"15", "84", "40", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "1", "0", "0", "0", "vtInt"},
+    {"16", "84", "8040", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "2", "0", "0", "0", "vtInt"},
+};
+
+} // namespace
+
+TEST(FrameReport, SampleTexts) {
+    const HexDump dump = ParseHexDump(Sample);
+    EXPECT_EQ(dump.count, 121);
+    EXPECT_EQ(ByteCountLine(dump), "Число байт в пакете 121 указанный размер 121");
+
+    const FrameReport report = ReportOf(Sample, Dot);
+    EXPECT_EQ(report.device, QStringList({"PrimaryID: 253  SecondaryID: 9264317", "Тип прибора: Тепло (расх. в обратке)",
+                                          "Версия: 1"}));
+    EXPECT_EQ(report.header, QStringList({"IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01", "Medium: 04",
+                                          "Access number: 04", "Status: 00", "Signature: 00 00 "}));
+    EXPECT_EQ(report.mdh, "00");
+    EXPECT_EQ(report.warning, "");
+}
+
+TEST(FrameReport, SampleTableInBothSeparators) {
+    for (const QLocale& locale : {Dot, Comma}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const FrameReport report = ReportOf(Sample, locale);
+        ASSERT_EQ(report.rows.size(), 16);
+        for (int r = 0; r < 16; ++r) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                QString expected = QString::fromUtf8(SampleTable[r][c]);
+                if (c == 6 || c == 9) expected.replace(u'.', locale.decimalPoint());
+                EXPECT_EQ(report.rows[r][c], expected) << "row " << r + 1 << ", column " << c + 1;
+            }
+        }
+    }
+}
+
+TEST(FrameReport, RecordRangesTileTheDataArea) {
+    const FrameReport report = ReportOf(Sample, Dot);
+    ASSERT_EQ(report.recordRanges.size(), 16);
+    int next = FirstRecordOffset;
+    for (const FrameRange& range : report.recordRanges) {
+        EXPECT_EQ(range.offset, next);
+        next += range.size;
+    }
+    EXPECT_EQ(next, 121 - 2); // checksum and stop byte follow
+    EXPECT_EQ(report.recordRanges[11].offset, 19 + 7 + 8 + 4 * 6 + 3 * 4 + 2 * 6);
+    EXPECT_EQ(report.recordRanges[11].size, 6);
+}
+
+TEST(FrameReport, CellsOfOtherValueKinds) {
+    struct Case {
+        Bytes record;
+        int column;
+        const char* cell;
+    };
+    const Case cases[] = {
+        {{0x02, 0x6C, 0x7D, 0x2B}, 6, "29.11.2019"},
+        {{0x04, 0x6D, 0x1E, 0x0E, 0x7D, 0x2B}, 6, "29.11.2019 14:30:00"},
+        {{0x04, 0x6D, 0x00, 0x00, 0x7D, 0x2B}, 6, "29.11.2019"}, // midnight: the date alone
+        {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, 6, "not valid"},
+        {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, 14, "vtDateTime"},
+        {{0x02, 0x6C, 0x00, 0x00}, 6, "not valid"},
+        {{0x0D, 0x78, 0x02, 0xCF, 0xF0}, 6, "Пр"},
+        {{0x0D, 0x78, 0x00}, 6, ""},
+        {{0x05, 0x13, 0x00, 0x00, 0xAC, 0x41}, 6, "0,0215"},
+        {{0x05, 0x13, 0x00, 0x00, 0xC0, 0x7F}, 6, "NAN"},
+        {{0x05, 0x13, 0x00, 0x00, 0x80, 0xFF}, 6, "-INF"},
+        {{0x0E, 0x13, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}, 6, "129078563,412"},
+        {{0x01, 0x10, 0x01}, 6, "1E-6"},
+        {{0x84, 0x90, 0x20, 0x13, 0, 0, 0, 0}, 11, "9"},
+        {{0x34, 0x13, 0, 0, 0, 0}, 13, "3"},
+        {{0x34, 0x13, 0, 0, 0, 0}, 7, "Объем зн-е в период ошибки"},
+        {{0x06, 0x13, 1, 0, 0, 0, 0, 0}, 14, "vtBInt"},
+        {{0x0D, 0x13, 0x00}, 14, "vrStr"},
+        {{0x05, 0x13, 0, 0, 0, 0}, 14, "vtSngl"},
+        {{0x09, 0x13, 0x00}, 14, "vtBCD"},
+        {{0x01, 0x13, 0x00}, 14, "vtShortInt"},
+    };
+    for (const Case& c : cases) {
+        const QString dump = DumpOf(c.record);
+        SCOPED_TRACE(dump.toStdString());
+        const FrameReport report = ReportOf(dump, Comma);
+        ASSERT_EQ(report.rows.size(), 1);
+        EXPECT_EQ(report.rows[0][c.column], QString::fromUtf8(c.cell));
+    }
+}
+
+TEST(FrameReport, WarningAndMdh) {
+    const FrameReport stopped = ReportOf(DumpOf({0x01, 0x13, 0x05, 0x0F, 0xAA, 0xBB}), Dot);
+    EXPECT_EQ(stopped.rows.size(), 1);
+    EXPECT_EQ(stopped.warning, "Внимание! Неподдерживаемый тип данных DIF = 15");
+    const FrameReport mdh = ReportOf(DumpOf({0x01, 0x13, 0x05, 0x1F}), Dot);
+    EXPECT_EQ(mdh.mdh, "1F");
+    EXPECT_EQ(mdh.warning, "");
+}
+
+TEST(FrameReport, ByteCountLineOfShortInput) {
+    EXPECT_EQ(ByteCountLine(ParseHexDump(u"")), "Число байт в пакете 0 указанный размер 6");
+    EXPECT_EQ(ByteCountLine(ParseHexDump(u"68")), "Число байт в пакете 1 указанный размер 6");
+    EXPECT_EQ(ByteCountLine(ParseHexDump(u"68 FF")), "Число байт в пакете 2 указанный размер 261");
+}
+
+TEST(FrameReport, ErrorBoxAddsAFullStopAfterLettersAndDigits) {
+    EXPECT_EQ(ErrorBoxText("1 байт <> 2 байту"), "1 байт <> 2 байту.");
+    EXPECT_EQ(ErrorBoxText("0 и/или 3 байт <> $68"), "0 и/или 3 байт <> $68.");
+    EXPECT_EQ(ErrorBoxText("Последний байт <> $16 или неверная длина пакета (байт 1, 2)"),
+              "Последний байт <> $16 или неверная длина пакета (байт 1, 2)");
+    EXPECT_EQ(ErrorBoxText("done."), "done.");
+    EXPECT_EQ(ErrorBoxText("a-"), "a-");
+    EXPECT_EQ(ErrorBoxText(""), "");
+}
