@@ -11,8 +11,6 @@
 namespace report {
 namespace {
 
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
 // Windows-1251 from 0x80 to 0xBF; 0xC0-0xFF is А..я in order. 0x98 is
 // unassigned and kept as the control character of the same value.
 constexpr std::array<char16_t, 64> Windows1251High = {

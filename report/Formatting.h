@@ -11,6 +11,8 @@
 
 namespace report {
 
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
 // A byte as two upper-case hexadecimal digits.
 [[nodiscard]] QString Hex(std::uint8_t b);
 // Bytes as hex digit pairs joined without separator.

@@ -1,0 +1,129 @@
+#include "DecodeRun.h"
+
+#include "AnalysisError.h"
+#include "FrameReport.h"
+#include "JsonFormat.h"
+#include "MBus.h"
+#include "TextFormat.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t FlushThreshold = 1 << 16;
+}
+
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
+    buffer_.reserve(2 * FlushThreshold);
+}
+
+DecodeRun::~DecodeRun() { Flush(); }
+
+int DecodeRun::Run(const QStringList& inputs) {
+    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
+    for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
+    Flush();
+    return status_;
+}
+
+void DecodeRun::ReadInput(const QString& name) {
+    QFile file;
+    const bool opened = name == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(name), file.open(QIODevice::ReadOnly));
+    if (!opened) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()), 0);
+        status_ = 2;
+        return;
+    }
+    if (!linesAreDumps_) {
+        Decode(QString::fromUtf8(file.readAll()), 0);
+    } else {
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            ++lineNumber_;
+            if (!line.trimmed().isEmpty()) Decode(line, lineNumber_);
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        Complain(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()), 0);
+        status_ = 2;
+    }
+}
+
+void DecodeRun::Decode(QStringView text, int lineNumber) {
+    report::HexDump dump;
+    try {
+        dump = report::ParseHexDump(text);
+    } catch (const report::AnalysisError& e) {
+        Rejected(e.what(), nullptr, lineNumber);
+        return;
+    }
+    try {
+        Decoded(dump, lineNumber);
+    } catch (const mbus::EMbusError& e) {
+        Rejected(e.what(), &dump, lineNumber);
+    }
+}
+
+void DecodeRun::Decoded(const report::HexDump& dump, int lineNumber) {
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(dump.FrameBytes);
+    switch (format_) {
+    case OutputFormat::Json: report::AppendJsonFrame(buffer_, dump, decoder, lineNumber); break;
+    case OutputFormat::Tsv: {
+        const std::span<const mbus::Block> blocks = decoder.Blocks();
+        for (std::size_t k = 0; k < blocks.size(); ++k)
+            Write(report::TsvRow(report::RecordCells(static_cast<int>(k), blocks[k]), lineNumber));
+        break;
+    }
+    case OutputFormat::Text: {
+        QString heading;
+        if (wroteFrame_) heading += QLatin1Char('\n');
+        if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
+        Write(heading + report::TextReport(report::ReportFrame(decoder)));
+        break;
+    }
+    }
+    wroteFrame_ = true;
+    if (!decoder.ScanBlocksError().empty())
+        Complain(QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError()), lineNumber);
+    if (buffer_.size() >= FlushThreshold) Flush();
+}
+
+void DecodeRun::Rejected(const std::string& message, const report::HexDump* dump, int lineNumber) {
+    status_ = std::max(status_, 1);
+    if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
+        report::AppendJsonError(buffer_, message, dump, lineNumber);
+    if (format_ == OutputFormat::Text && dump) {
+        QString heading = lineNumber > 0 ? QStringLiteral("[line %1]\n").arg(lineNumber) : QString();
+        Write((wroteFrame_ ? QStringLiteral("\n") : QString()) + heading + report::ByteCountLine(*dump) +
+              QLatin1Char('\n'));
+        wroteFrame_ = true;
+    }
+    Complain(report::ErrorBoxText(QString::fromStdString(message)), lineNumber);
+}
+
+// Messages go to standard error at once, after what standard output has so
+// far, so that a terminal shows both in order.
+void DecodeRun::Complain(const QString& message, int lineNumber) {
+    Flush();
+    const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
+    const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);
+    std::fflush(err_);
+}
+
+void DecodeRun::Write(const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    buffer_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+    if (buffer_.size() >= FlushThreshold) Flush();
+}
+
+void DecodeRun::Flush() {
+    if (buffer_.empty()) return;
+    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
+    std::fflush(out_);
+    buffer_.clear();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One run of zorvik-decode: reads hex dumps, decodes each and writes its
+// report in the chosen format, streaming so that memory stays flat.
+
+#include "HexDump.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <string>
+
+enum class OutputFormat { Text, Tsv, Json };
+
+class DecodeRun {
+public:
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err);
+    ~DecodeRun();
+    DecodeRun(const DecodeRun&) = delete;
+    DecodeRun& operator=(const DecodeRun&) = delete;
+
+    // Decodes every input ("-" is standard input); returns the exit status:
+    // 0 all accepted, 1 any rejected or unreadable as hex, 2 a file could not be read.
+    int Run(const QStringList& inputs);
+
+private:
+    void ReadInput(const QString& name);
+    void Decode(QStringView text, int lineNumber);
+    void Decoded(const report::HexDump& dump, int lineNumber);
+    void Rejected(const std::string& message, const report::HexDump* dump, int lineNumber);
+    void Complain(const QString& message, int lineNumber);
+    void Write(const QString& text);
+    void Flush();
+
+    OutputFormat format_;
+    bool linesAreDumps_;
+    std::FILE* out_;
+    std::FILE* err_;
+    std::string buffer_;
+    int lineNumber_ = 0;
+    int status_ = 0;
+    bool wroteFrame_ = false;
+};

@@ -1,0 +1,56 @@
+// zorvik-decode: the analyser's reports for scripts and batch work.
+
+#include "DecodeRun.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+std::optional<OutputFormat> FormatNamed(const QString& name) {
+    if (name == u"text") return OutputFormat::Text;
+    if (name == u"tsv") return OutputFormat::Tsv;
+    if (name == u"json") return OutputFormat::Json;
+    return std::nullopt;
+}
+
+int UsageError(const QString& message) {
+    std::fprintf(stderr, "zorvik-decode: %s\nTry 'zorvik-decode --help'.\n", message.toUtf8().constData());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zorvik-decode"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZORVIK_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Decodes M-Bus long frames (meter answers to REQ_UD2) from hex dumps, as the Zorvik window does."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
+                                    QStringLiteral("Output format: text (default), tsv or json."),
+                                    QStringLiteral("format"), QStringLiteral("text"));
+    const QCommandLineOption lines(QStringLiteral("lines"),
+                                   QStringLiteral("Every non-empty line is one dump, decoded on its own."));
+    parser.addOption(format);
+    parser.addOption(lines);
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Files of hex dumps; - or none reads standard input."),
+                                 QStringLiteral("[FILE...]"));
+
+    if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
+    if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv or json").arg(parser.value(format)));
+
+    DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr);
+    return run.Run(parser.positionalArguments());
+}

@@ -1,0 +1,24 @@
+#pragma once
+// One JSON object per frame, for programs: every decoded field, independent of
+// the user's regional settings, numbers written so they read back exactly.
+
+#include "HexDump.h"
+#include "MBus.h"
+
+#include <string>
+#include <string_view>
+
+namespace report {
+
+// The three letters of the manufacturer field (EN 13757-3): three 5-bit
+// values, each 64 below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
+[[nodiscard]] std::string ManufacturerCode(std::uint8_t low, std::uint8_t high);
+
+// An accepted frame. A line number above 0 adds "line" first.
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber = 0);
+
+// A frame that was not accepted. Without a dump (the text could not be read)
+// only "line" and "error" are written.
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber = 0);
+
+} // namespace report

@@ -1,0 +1,20 @@
+#pragma once
+// The command line's formats for people and for spreadsheets; the cells are
+// the window's own texts.
+
+#include "FrameReport.h"
+
+#include <QString>
+
+namespace report {
+
+// The device lines, blank, the header lines, blank, "MDH byte: XX", blank,
+// then the record table under its captions, columns aligned by display width.
+[[nodiscard]] QString TextReport(const FrameReport& report);
+
+// The record table as tab-separated values; a tab or line break inside a cell
+// becomes a blank. With a line number, it leads each row in a "line" column.
+[[nodiscard]] QString TsvHeading(bool withLineColumn);
+[[nodiscard]] QString TsvRow(const RecordRow& row, int lineNumber = 0);
+
+} // namespace report
