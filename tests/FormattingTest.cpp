@@ -1,5 +1,7 @@
 #include "Formatting.h"
 
+#include "QtPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -2,6 +2,8 @@
 #include "HexDump.h"
 
 #include <QString>
+#include "QtPrinting.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>

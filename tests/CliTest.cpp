@@ -1,0 +1,206 @@
+// Runs zorvik-decode as a user would, on fixtures, and reads what it prints.
+
+#include "FrameBuilder.h"
+#include "QtPrinting.h"
+#include "SampleTable.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Result Decode(const QStringList& arguments, const QByteArray& input = {}, const QString& lang = "en_US.UTF-8") {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
+    environment.insert("LANG", lang);
+    process.setProcessEnvironment(environment);
+    process.start(ZORVIK_DECODE, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60'000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray HexText(const Bytes& frame) {
+    QByteArray text;
+    for (std::uint8_t b : frame) text += QByteArray::number(b, 16).rightJustified(2, '0') + ' ';
+    return text;
+}
+
+const QString Sample = QStringLiteral(ZORVIK_FIXTURES "/sample.txt");
+
+QByteArray SampleText() {
+    QFile file(Sample);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().trimmed();
+}
+
+QString ExpectedTsv(QChar decimalPoint) {
+    QString tsv = "N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType\n";
+    for (const auto& row : SampleTable) {
+        QStringList cells;
+        for (int c = 0; c < 15; ++c) {
+            QString cell = QString::fromUtf8(row[c]);
+            if (c == 6 || c == 9) cell.replace(u'.', decimalPoint);
+            cells += cell;
+        }
+        tsv += cells.join('\t') + '\n';
+    }
+    return tsv;
+}
+
+} // namespace
+
+TEST(ZorvikDecode, TsvIsTheWindowsTableInTheUsersLocale) {
+    for (auto [lang, point] : {std::pair{"en_US.UTF-8", u'.'}, std::pair{"ru_RU.UTF-8", u','}}) {
+        SCOPED_TRACE(lang);
+        const Result r = Decode({"--format", "tsv", Sample}, {}, lang);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, ExpectedTsv(point));
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST(ZorvikDecode, TextReportOfTheSample) {
+    const Result r = Decode({}, SampleText(), "ru_RU.UTF-8");
+    EXPECT_EQ(r.status, 0);
+    const QStringList lines = r.out.split('\n');
+    ASSERT_GE(lines.size(), 32);
+    EXPECT_EQ(lines.mid(0, 15), QStringList({"PrimaryID: 253  SecondaryID: 9264317",
+                                             "Тип прибора: Тепло (расх. в обратке)", "Версия: 1", "",
+                                             "IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01",
+                                             "Medium: 04", "Access number: 04", "Status: 00", "Signature: 00 00 ",
+                                             "", "MDH byte: 00", "", lines[14]}));
+    // Columns line up by letters, Cyrillic included: every row puts "Описание" cells at one column.
+    const qsizetype descriptionColumn = lines[14].indexOf("Описание");
+    EXPECT_EQ(lines[17].indexOf("Объем"), descriptionColumn);
+    EXPECT_EQ(lines[21].indexOf("Темп-ра подачи"), descriptionColumn);
+    EXPECT_TRUE(lines[21].contains("21,49"));
+    EXPECT_EQ(lines.size(), 14 + 1 + 16 + 1); // heading, 16 rows, and the final newline
+}
+
+TEST(ZorvikDecode, JsonCarriesEveryField) {
+    const Result r = Decode({"-f", "json"}, SampleText());
+    ASSERT_EQ(r.status, 0);
+    const QJsonObject frame = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(frame["bytes_read"].toInt(), 121);
+    EXPECT_EQ(frame["declared_size"].toInt(), 121);
+    EXPECT_EQ(frame["primary_id"].toInt(), 253);
+    EXPECT_EQ(frame["secondary_id"].toInt(), 9264317);
+    EXPECT_EQ(frame["medium_text"].toString(), "Тепло (расх. в обратке)");
+    EXPECT_EQ(frame["header"]["id_number"].toString(), "17432609");
+    EXPECT_EQ(frame["header"]["manufacturer_code"].toString(), "SVT");
+    EXPECT_EQ(frame["mdh"].toString(), "00");
+    EXPECT_TRUE(frame["warning"].isNull());
+    const QJsonArray records = frame["records"].toArray();
+    ASSERT_EQ(records.size(), 16);
+    const QJsonObject seventh = records[6].toObject();
+    EXPECT_EQ(seventh["type"].toString(), "vtSmallInt");
+    EXPECT_EQ(seventh["value"].toInt(), 2149);
+    EXPECT_EQ(seventh["scaled"].toDouble(), 2149 * 0.01); // exactly the double the decoder computed
+    EXPECT_EQ(seventh["description"].toString(), "Темп-ра подачи");
+    EXPECT_EQ(seventh["db_code"].toInt(), 30);
+    EXPECT_EQ(records[15].toObject()["dife"].toString(), "8040");
+    EXPECT_EQ(records[15].toObject()["subunit"].toInt(), 2);
+
+    // The records' byte ranges tile the data area, from after the fixed header to before the checksum.
+    int next = 19;
+    for (const QJsonValue& record : records) {
+        EXPECT_EQ(record["offset"].toInt(), next);
+        next += record["size"].toInt();
+    }
+    EXPECT_EQ(next, 119);
+}
+
+TEST(ZorvikDecode, BatchModeDecodesEachLineOnItsOwn) {
+    const QByteArray sample = SampleText();
+    QByteArray badChecksum = sample;
+    badChecksum.replace("71 16", "70 16");
+    const QByteArray input = sample + "\n\nzz 12\n" + badChecksum + "\r\n   \n" + sample + "\n";
+    const Result r = Decode({"--lines", "--format", "json"}, input);
+    EXPECT_EQ(r.status, 1);
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    const auto object = [&](int k) { return QJsonDocument::fromJson(lines[k].toUtf8()).object(); };
+    EXPECT_EQ(object(0)["line"].toInt(), 1);
+    EXPECT_EQ(object(0)["records"].toArray().size(), 16);
+    EXPECT_EQ(object(1)["line"].toInt(), 3);
+    EXPECT_EQ(object(1)["error"].toString(), "''$zz'' is not a valid integer value");
+    EXPECT_EQ(object(2)["line"].toInt(), 4);
+    EXPECT_EQ(object(2)["error"].toString(), "Ошибка CRC: ожидалось 71 получено 70");
+    EXPECT_EQ(object(2)["bytes_read"].toInt(), 121);
+    EXPECT_EQ(object(3)["line"].toInt(), 6);
+    EXPECT_EQ(r.err, "zorvik-decode: line 3: ''$zz'' is not a valid integer value.\n"
+                     "zorvik-decode: line 4: Ошибка CRC: ожидалось 71 получено 70.\n");
+
+    const Result tsv = Decode({"--lines", "-f", "tsv"}, input);
+    const QStringList rows = tsv.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(rows.size(), 1 + 16 + 16);
+    EXPECT_TRUE(rows[0].startsWith("line\tN\tDIF\t"));
+    EXPECT_TRUE(rows[1].startsWith("1\t1\t04\t"));
+    EXPECT_TRUE(rows[32].startsWith("6\t16\t84\t8040\t"));
+}
+
+TEST(ZorvikDecode, RejectedFramesAndUnreadableInput) {
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        QByteArray input;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"failed parse prints nothing", {}, "68 G1", 1, "", "zorvik-decode: ''$G1'' is not a valid integer value.\n"},
+        {"rejected frame keeps the byte count", {}, "", 1, "Число байт в пакете 0 указанный размер 6\n",
+         "zorvik-decode: 0 и/или 3 байт <> $68.\n"},
+        {"too many bytes", {}, QByteArray("00 ").repeated(262), 1, "",
+         "zorvik-decode: Слишком много байт: пакет M-Bus не длиннее 261 байта.\n"},
+        {"stopped scan warns",
+         {},
+         HexText(LongFrameWith({0x01, 0x13, 0x05, 0x0F, 0xAA, 0xBB})),
+         0,
+         nullptr,
+         "zorvik-decode: Внимание! Неподдерживаемый тип данных DIF = 15\n"},
+        {"unreadable file", {"/nonexistent/dump.txt"}, "", 2, "", nullptr},
+        {"unknown format", {"-f", "xml"}, "", 2, "", nullptr},
+        {"unknown option", {"--frobnicate"}, "", 2, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result r = Decode(c.arguments, c.input);
+        EXPECT_EQ(r.status, c.status);
+        if (c.out) {
+            EXPECT_EQ(r.out, QString::fromUtf8(c.out));
+        }
+        if (c.err) {
+            EXPECT_EQ(r.err, QString::fromUtf8(c.err));
+        } else {
+            EXPECT_TRUE(r.err.startsWith("zorvik-decode: ")) << r.err.toStdString();
+        }
+    }
+    EXPECT_TRUE(Decode({"/nonexistent/dump.txt"}).err.contains("/nonexistent/dump.txt"));
+}
+
+TEST(ZorvikDecode, HelpAndVersion) {
+    const Result help = Decode({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.contains("--format"));
+    EXPECT_TRUE(help.out.contains("--lines"));
+    const Result version = Decode({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.trimmed(), "zorvik-decode " ZORVIK_VERSION);
+}
