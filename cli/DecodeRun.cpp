@@ -43,7 +43,7 @@ void DecodeRun::ReadInput(const QString& name) {
         while (!file.atEnd()) {
             const QString line = QString::fromUtf8(file.readLine());
             ++lineNumber_;
-            if (!line.trimmed().isEmpty()) Decode(line, lineNumber_);
+            if (std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); })) Decode(line, lineNumber_);
         }
     }
     if (file.error() != QFileDevice::NoError) {

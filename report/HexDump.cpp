@@ -4,33 +4,37 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <array>
+
 namespace report {
 namespace {
 
-bool IsSeparator(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+// What a character means in a dump: a hex digit's value, or one of these.
+constexpr std::int8_t Separator = -1;
+constexpr std::int8_t Invalid = -2;
 
-int HexValue(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-
-[[noreturn]] void NotAnInteger(QStringView token) {
-    throw AnalysisError(("''$" + token.toString() + "'' is not a valid integer value").toStdString());
-}
-
-// A token is read as "$" + token: hex digits only, and a value that fits 32 bits.
-std::uint8_t TokenByte(QStringView token) {
-    std::uint64_t value = 0;
-    for (QChar c : token) {
-        const int digit = HexValue(c);
-        if (digit < 0) NotAnInteger(token);
-        value = value << 4 | static_cast<unsigned>(digit);
-        if (value > 0xFFFF'FFFFu) NotAnInteger(token);
+constexpr std::array<std::int8_t, 128> CharacterClasses = [] {
+    std::array<std::int8_t, 128> classes{};
+    classes.fill(Invalid);
+    for (char c : {' ', '\t', '\r', '\n'}) classes[static_cast<std::size_t>(c)] = Separator;
+    for (int d = 0; d < 10; ++d) classes[static_cast<std::size_t>('0' + d)] = static_cast<std::int8_t>(d);
+    for (int d = 0; d < 6; ++d) {
+        classes[static_cast<std::size_t>('A' + d)] = static_cast<std::int8_t>(10 + d);
+        classes[static_cast<std::size_t>('a' + d)] = static_cast<std::int8_t>(10 + d);
     }
-    return static_cast<std::uint8_t>(value);
+    return classes;
+}();
+
+std::int8_t ClassOf(char16_t c) { return c < CharacterClasses.size() ? CharacterClasses[c] : Invalid; }
+
+// A token is read as "$" + token: hex digits only, and a value that fits 32
+// bits. The message names the whole token, up to the next separator.
+[[noreturn]] void NotAnInteger(QStringView text, qsizetype start) {
+    qsizetype end = start;
+    while (end < text.size() && ClassOf(text[end].unicode()) != Separator) ++end;
+    throw AnalysisError(("''$" + text.sliced(start, end - start).toString() + "'' is not a valid integer value")
+                            .toStdString());
 }
 
 } // namespace
@@ -42,20 +46,27 @@ HexDump ParseHexDump(QStringView text) {
     qsizetype last = text.size();
     while (first < last && text[first].unicode() <= u' ') ++first;
     while (last > first && text[last - 1].unicode() <= u' ') --last;
+    text = text.sliced(0, last);
 
     HexDump dump;
+    dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
     for (qsizetype position = first; position < last;) {
-        if (IsSeparator(text[position])) {
+        if (ClassOf(text[position].unicode()) == Separator) {
             ++position;
             continue;
         }
-        const qsizetype start = position;
-        while (position < last && !IsSeparator(text[position])) ++position;
         if (dump.count == HexDump::Capacity)
             throw AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта");
-        const QStringView token = text.sliced(start, position - start);
-        dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = TokenByte(token);
-        dump.tokens.append({start, position - start});
+        const qsizetype start = position;
+        std::uint64_t value = 0;
+        for (; position < last; ++position) {
+            const std::int8_t digit = ClassOf(text[position].unicode());
+            if (digit == Separator) break;
+            value = value << 4 | static_cast<std::uint8_t>(digit);
+            if (digit == Invalid || value > 0xFFFF'FFFFu) NotAnInteger(text, start);
+        }
+        dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = static_cast<std::uint8_t>(value);
+        dump.tokens.push_back({start, position - start});
     }
     return dump;
 }

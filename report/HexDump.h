@@ -2,11 +2,11 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
-#include <QList>
 #include <QStringView>
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace report {
 
@@ -21,7 +21,7 @@ struct HexDump {
 
     std::array<std::uint8_t, Capacity> FrameBytes{}; // zero past count
     int count = 0;
-    QList<TokenSpan> tokens; // one per byte, in order
+    std::vector<TokenSpan> tokens; // one per byte, in order
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
 };

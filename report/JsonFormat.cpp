@@ -6,74 +6,123 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <variant>
 
 namespace report {
 namespace {
 
-// Writes one object; the caller names the members in order.
-class JsonObject {
+// Writes JSON text for one piece at a time (the header, then each record) into
+// a scratch area sized once from a bound on the piece, then appends the piece
+// to the output: the members themselves are plain stores with no checks.
+class JsonWriter {
 public:
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
-    void Close() { out_ += "}"; }
+    explicit JsonWriter(std::string& out) : out_(out) {}
+    ~JsonWriter() { Commit(); }
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
-    JsonObject& Key(std::string_view name) {
-        if (!first_) out_ += ',';
-        first_ = false;
-        out_ += '"';
-        out_ += name;
-        out_ += "\":";
-        return *this;
+    // Ends the piece before and makes room for at most `bytes` more.
+    void Reserve(std::size_t bytes) {
+        Commit();
+        if (scratch_.size() < bytes) scratch_.resize(bytes);
+        cursor_ = scratch_.data();
     }
-    void Null() { out_ += "null"; }
-    void Integer(long long value) { Chars(value); }
+
+    template <std::size_t N> void Literal(const char (&text)[N]) {
+        std::memcpy(cursor_, text, N - 1);
+        cursor_ += N - 1;
+    }
+    void Char(char c) { *cursor_++ = c; }
+    void Null() { Literal("null"); }
+    void Integer(long long value) { cursor_ = std::to_chars(cursor_, cursor_ + 24, value).ptr; }
+    // The shortest text that reads back to the same double; integers as integers.
     void Number(double value) {
-        if (std::isfinite(value)) Chars(value);
-        else String(GeneralFloat(value).toStdString()); // "NAN", "INF", "-INF", as the window shows them
+        if (!std::isfinite(value)) return String(GeneralFloat(value).toStdString()); // "NAN", "INF", "-INF"
+        if (!ShortDecimal(value)) cursor_ = std::to_chars(cursor_, cursor_ + 32, value).ptr;
     }
     void Hex(std::span<const std::uint8_t> bytes) {
-        out_ += '"';
+        Char('"');
         for (std::uint8_t b : bytes) {
-            out_ += HexDigits[b >> 4];
-            out_ += HexDigits[b & 15];
+            cursor_[0] = HexDigits[b >> 4];
+            cursor_[1] = HexDigits[b & 15];
+            cursor_ += 2;
         }
-        out_ += '"';
+        Char('"');
     }
     void Hex(std::uint8_t b) { Hex(std::span<const std::uint8_t>(&b, 1)); }
+    // Needs room for 6 bytes per byte of text (a control character as \u00XX).
     void String(std::string_view utf8) {
-        out_ += '"';
+        Char('"');
         for (char c : utf8) {
-            switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    out_ += "\\u00";
-                    out_ += HexDigits[c >> 4];
-                    out_ += HexDigits[c & 15];
-                } else {
-                    out_ += c;
-                }
+            const auto u = static_cast<unsigned char>(c);
+            if (u >= 0x20 && c != '"' && c != '\\') {
+                *cursor_++ = c;
+            } else if (c == '"' || c == '\\') {
+                cursor_[0] = '\\';
+                cursor_[1] = c;
+                cursor_ += 2;
+            } else {
+                std::memcpy(cursor_, "\\u00", 4);
+                cursor_[4] = HexDigits[u >> 4];
+                cursor_[5] = HexDigits[u & 15];
+                cursor_ += 6;
             }
         }
-        out_ += '"';
+        Char('"');
     }
-    std::string& Raw() { return out_; }
 
 private:
-    template <class T> void Chars(T value) {
-        char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-        out_.append(buffer, result.ptr);
+    void Commit() {
+        if (cursor_) out_.append(scratch_.data(), cursor_);
+        cursor_ = nullptr;
+    }
+
+    // Meter values are mostly integers or short decimals (21.49, 0.001). When
+    // m / 10^k, with m an integer and k at most 9, is the value itself, the
+    // digits of m with a point k places from the right read back to it exactly,
+    // and writing them is much cheaper than the general shortest form.
+    bool ShortDecimal(double value) {
+        static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+        for (int k = 0; k < 10; ++k) {
+            const double scaled = value * PowersOfTen[k];
+            if (std::fabs(scaled) >= 1e15) return false;
+            const double m = std::nearbyint(scaled);
+            if (m / PowersOfTen[k] != value) continue;
+            WriteScaled(static_cast<long long>(m), k);
+            return true;
+        }
+        return false;
+    }
+    void WriteScaled(long long m, int k) {
+        if (m < 0) Char('-');
+        char digits[24];
+        const char* end = std::to_chars(digits, digits + sizeof digits, m < 0 ? -m : m).ptr;
+        const auto count = static_cast<int>(end - digits);
+        if (count <= k) {
+            Literal("0.");
+            for (int z = count; z < k; ++z) Char('0');
+            std::memcpy(cursor_, digits, static_cast<std::size_t>(count));
+            cursor_ += count;
+            return;
+        }
+        std::memcpy(cursor_, digits, static_cast<std::size_t>(count - k));
+        cursor_ += count - k;
+        if (k == 0) return;
+        Char('.');
+        std::memcpy(cursor_, digits + count - k, static_cast<std::size_t>(k));
+        cursor_ += k;
     }
 
     std::string& out_;
-    bool first_ = true;
+    std::string scratch_;
+    char* cursor_ = nullptr;
 };
+
+// Room for a piece's fixed text, numbers and punctuation.
+constexpr std::size_t FixedRoom = 640;
+constexpr std::size_t RoomPerTextByte = 6;
 
 std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
@@ -81,68 +130,108 @@ std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
     const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
     char buffer[32];
-    int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                               static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    if (withTime) std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "T%02d:%02d:00",
-                                minutes / 60, minutes % 60);
+    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+    if (withTime)
+        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "T%02d:%02d:00", minutes / 60,
+                      minutes % 60);
     return buffer;
+}
+
+bool IsDate(const mbus::Block& record) {
+    return record.VType == mbus::ValueTypes::vtDate || record.VType == mbus::ValueTypes::vtDateTime;
+}
+
+// A text value (a byte string or a date) as UTF-8; empty for numbers.
+std::string ValueText(const mbus::Block& record) {
+    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue))
+        return Windows1251(text->bytes).toStdString();
+    if (const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue))
+        return IsoDateTime(*moment, record.VType == mbus::ValueTypes::vtDateTime);
+    return {};
 }
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
 
-void Value(JsonObject& json, const mbus::Block& record) {
-    const bool isDate = record.VType == mbus::ValueTypes::vtDate || record.VType == mbus::ValueTypes::vtDateTime;
-    if (isDate && record.Valid != 1) return json.Null();
+void Value(JsonWriter& json, const mbus::Block& record, const std::string& text) {
+    if (IsDate(record) && record.Valid != 1) return json.Null();
     std::visit(Overloaded{
-                   [&](const mbus::ByteString& text) { json.String(Windows1251(text.bytes).toStdString()); },
-                   [&](mbus::TDateTime moment) {
-                       json.String(IsoDateTime(moment, record.VType == mbus::ValueTypes::vtDateTime));
-                   },
+                   [&](const mbus::ByteString&) { json.String(text); },
+                   [&](mbus::TDateTime) { json.String(text); },
                    [&](double number) { json.Number(number); },
                    [&](auto integer) { json.Integer(integer); },
                },
                record.varValue);
 }
 
-bool IsNumeric(const mbus::Block& record) {
-    return record.VType != mbus::ValueTypes::vtStr && record.VType != mbus::ValueTypes::vtDate &&
-           record.VType != mbus::ValueTypes::vtDateTime;
-}
-
-void Record(std::string& out, int index, int offset, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
-    JsonObject json(out);
-    json.Key("n").Integer(index + 1);
-    json.Key("offset").Integer(offset);
-    json.Key("size").Integer(static_cast<long long>(mbus::RawSize(record)));
-    json.Key("dif").Hex(record.DIF);
-    json.Key("dife").Hex(record.DIFE.span());
-    json.Key("vif").Hex(record.VIF);
-    json.Key("vife").Hex(record.VIFE.span());
-    json.Key("data").Hex(record.Value.span());
-    json.Key("type").String(mbus::ValueTypeName(record.VType));
-    Value(json.Key("value"), record);
-    if (IsNumeric(record)) json.Key("scaled").Number(mbus::ValueAsDouble(record.varValue) * record.DV.Mult);
-    else json.Key("scaled").Null();
-    json.Key("description").String(record.DV.Description);
-    json.Key("unit").String(record.DV.asUnit);
-    json.Key("mult").Number(record.DV.Mult);
-    json.Key("subunit").Integer(record.DE.DeviceUnit);
-    json.Key("tariff").Integer(record.DE.Tariff);
-    json.Key("storage").Integer(record.DE.StorageNumber);
-    json.Key("function").Integer(record.DB.FunctionField);
-    json.Key("db_code").Integer(record.VORLA_DB_CODE);
-    json.Key("db_mult").Number(record.VORLA_MULT);
+void Record(JsonWriter& json, int index, int offset, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
+    const std::string text = ValueText(record);
+    json.Reserve(FixedRoom + 2 * (record.DIFE.size() + record.VIFE.size() + record.Value.size()) +
+                 RoomPerTextByte * (text.size() + record.DV.Description.size() + record.DV.asUnit.size()));
+    if (index > 0) json.Char(',');
+    json.Literal("{\"n\":");
+    json.Integer(index + 1);
+    json.Literal(",\"offset\":");
+    json.Integer(offset);
+    json.Literal(",\"size\":");
+    json.Integer(static_cast<long long>(mbus::RawSize(record)));
+    json.Literal(",\"dif\":");
+    json.Hex(record.DIF);
+    json.Literal(",\"dife\":");
+    json.Hex(record.DIFE.span());
+    json.Literal(",\"vif\":");
+    json.Hex(record.VIF);
+    json.Literal(",\"vife\":");
+    json.Hex(record.VIFE.span());
+    json.Literal(",\"data\":");
+    json.Hex(record.Value.span());
+    json.Literal(",\"type\":\"");
+    const std::string_view type = mbus::ValueTypeName(record.VType);
+    for (char c : type) json.Char(c);
+    json.Literal("\",\"value\":");
+    Value(json, record, text);
+    json.Literal(",\"scaled\":");
+    if (IsDate(record) || record.VType == mbus::ValueTypes::vtStr) json.Null();
+    else json.Number(mbus::ValueAsDouble(record.varValue) * record.DV.Mult);
+    json.Literal(",\"description\":");
+    json.String(record.DV.Description);
+    json.Literal(",\"unit\":");
+    json.String(record.DV.asUnit);
+    json.Literal(",\"mult\":");
+    json.Number(record.DV.Mult);
+    json.Literal(",\"subunit\":");
+    json.Integer(record.DE.DeviceUnit);
+    json.Literal(",\"tariff\":");
+    json.Integer(record.DE.Tariff);
+    json.Literal(",\"storage\":");
+    json.Integer(record.DE.StorageNumber);
+    json.Literal(",\"function\":");
+    json.Integer(record.DB.FunctionField);
+    json.Literal(",\"db_code\":");
+    json.Integer(record.VORLA_DB_CODE);
+    json.Literal(",\"db_mult\":");
+    json.Number(record.VORLA_MULT);
+    json.Literal(",\"db_value\":");
     try {
-        json.Key("db_value").Number(decoder.ItemVorlaValue(index));
+        json.Number(decoder.ItemVorlaValue(index));
     } catch (const mbus::EMbusError&) {
         json.Null();
     }
-    json.Close();
+    json.Char('}');
 }
 
-void FrameSize(JsonObject& json, const HexDump& dump) {
-    json.Key("bytes_read").Integer(dump.count);
-    json.Key("declared_size").Integer(dump.SecondByte() + 6);
+void FrameSize(JsonWriter& json, const HexDump& dump) {
+    json.Literal("\"bytes_read\":");
+    json.Integer(dump.count);
+    json.Literal(",\"declared_size\":");
+    json.Integer(dump.SecondByte() + 6);
+}
+
+void LineNumber(JsonWriter& json, int lineNumber) {
+    if (lineNumber <= 0) return;
+    json.Literal("\"line\":");
+    json.Integer(lineNumber);
+    json.Char(',');
 }
 
 } // namespace
@@ -156,51 +245,69 @@ std::string ManufacturerCode(std::uint8_t low, std::uint8_t high) {
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber) {
     const mbus::VDS_DATA data = decoder.VData();
     const mbus::VDS_FixedDataRecordHeader& h = data.Header;
-    JsonObject json(out);
-    if (lineNumber > 0) json.Key("line").Integer(lineNumber);
+    const std::string meterType = decoder.MeterType();
+    const std::string& warning = decoder.ScanBlocksError();
+
+    JsonWriter json(out);
+    json.Reserve(FixedRoom + RoomPerTextByte * (meterType.size() + warning.size()));
+    json.Char('{');
+    LineNumber(json, lineNumber);
     FrameSize(json, dump);
-    json.Key("primary_id").Integer(decoder.PrimaryID());
-    json.Key("secondary_id").Integer(decoder.IDNumber());
-    json.Key("medium").Integer(h.Medium);
-    json.Key("medium_text").String(decoder.MeterType());
-    json.Key("version").Integer(h.Version);
+    json.Literal(",\"primary_id\":");
+    json.Integer(decoder.PrimaryID());
+    json.Literal(",\"secondary_id\":");
+    json.Integer(decoder.IDNumber());
+    json.Literal(",\"medium\":");
+    json.Integer(h.Medium);
+    json.Literal(",\"medium_text\":");
+    json.String(meterType);
+    json.Literal(",\"version\":");
+    json.Integer(h.Version);
+    json.Literal(",\"header\":{\"id_number\":");
+    json.Hex(h.IDNumber);
+    json.Literal(",\"manufacture\":");
+    json.Hex(h.Manufacture);
+    json.Literal(",\"manufacturer_code\":");
+    json.String(ManufacturerCode(h.Manufacture[0], h.Manufacture[1]));
+    json.Literal(",\"version\":");
+    json.Hex(h.Version);
+    json.Literal(",\"medium\":");
+    json.Hex(h.Medium);
+    json.Literal(",\"access_number\":");
+    json.Hex(h.AccessN);
+    json.Literal(",\"status\":");
+    json.Hex(h.Status);
+    json.Literal(",\"signature\":");
+    json.Hex(h.Signature);
+    json.Literal("},\"mdh\":");
+    json.Hex(decoder.MDH());
+    json.Literal(",\"warning\":");
+    if (warning.empty()) json.Null();
+    else json.String(warning);
+    json.Literal(",\"records\":[");
 
-    JsonObject header(json.Key("header").Raw());
-    header.Key("id_number").Hex(h.IDNumber);
-    header.Key("manufacture").Hex(h.Manufacture);
-    header.Key("manufacturer_code").String(ManufacturerCode(h.Manufacture[0], h.Manufacture[1]));
-    header.Key("version").Hex(h.Version);
-    header.Key("medium").Hex(h.Medium);
-    header.Key("access_number").Hex(h.AccessN);
-    header.Key("status").Hex(h.Status);
-    header.Key("signature").Hex(h.Signature);
-    header.Close();
-
-    json.Key("mdh").Hex(decoder.MDH());
-    if (decoder.ScanBlocksError().empty()) json.Key("warning").Null();
-    else json.Key("warning").String(decoder.ScanBlocksError());
-
-    std::string& records = json.Key("records").Raw();
-    records += '[';
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     int offset = FirstRecordOffset;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        if (k > 0) records += ',';
-        Record(records, static_cast<int>(k), offset, blocks[k], decoder);
+        Record(json, static_cast<int>(k), offset, blocks[k], decoder);
         offset += static_cast<int>(mbus::RawSize(blocks[k]));
     }
-    records += ']';
-    json.Close();
-    out += '\n';
+    json.Reserve(3);
+    json.Literal("]}\n");
 }
 
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber) {
-    JsonObject json(out);
-    if (lineNumber > 0) json.Key("line").Integer(lineNumber);
-    if (dump) FrameSize(json, *dump);
-    json.Key("error").String(message);
-    json.Close();
-    out += '\n';
+    JsonWriter json(out);
+    json.Reserve(FixedRoom + RoomPerTextByte * message.size());
+    json.Char('{');
+    LineNumber(json, lineNumber);
+    if (dump) {
+        FrameSize(json, *dump);
+        json.Char(',');
+    }
+    json.Literal("\"error\":");
+    json.String(message);
+    json.Literal("}\n");
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 #include "HexDump.h"
 
 #include <QString>
+#include <QStringList>
 #include "QtPrinting.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ TEST(ParseHexDump, AtMostOneLongFrameOfTokens) {
 TEST(ParseHexDump, TokenPositionsInTheText) {
     const QString text = QStringLiteral(" 68 73\t\t73\n  68 abc");
     const HexDump dump = ParseHexDump(text);
-    ASSERT_EQ(dump.tokens.size(), 5);
+    ASSERT_EQ(dump.tokens.size(), 5u);
     const QStringList expected = {"68", "73", "73", "68", "abc"};
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(text.mid(dump.tokens[k].start, dump.tokens[k].length), expected[k]);
+    for (std::size_t k = 0; k < 5; ++k)
+        EXPECT_EQ(text.mid(dump.tokens[k].start, dump.tokens[k].length), expected[static_cast<qsizetype>(k)]);
 }
