@@ -1,0 +1,93 @@
+#include "FrameBuilder.h"
+#include "JsonFormat.h"
+#include "QtPrinting.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace report;
+
+namespace {
+
+QJsonObject FrameJson(const Bytes& records) {
+    HexDump dump;
+    const Bytes frame = LongFrameWith(records);
+    std::memcpy(dump.FrameBytes.data(), frame.data(), frame.size());
+    dump.count = static_cast<int>(frame.size());
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(dump.FrameBytes);
+    std::string out;
+    AppendJsonFrame(out, dump, decoder);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << out;
+    return document.object();
+}
+
+} // namespace
+
+TEST(JsonFormat, EveryNumberReadsBackToTheSameDouble) {
+    // Records whose multipliers and values are awkward decimals.
+    const Bytes records = {
+        0x04, 0x08, 0x0F, 0x27, 0x00, 0x00, // energy in J: db_mult 2.77777e-7
+        0x02, 0x68, 0x39, 0x30,             // pressure: db_mult 0.986923266716
+        0x04, 0x20, 0x07, 0x00, 0x00, 0x00, // on-time in seconds: mult 1/3600
+        0x04, 0xFB, 0x09, 0x01, 0x00, 0x00, 0x00, // GJ: db_mult 277.7777777778
+        0x02, 0x61, 0xF8, 0xFF,             // -0.08
+        0x05, 0x13, 0xCD, 0xCC, 0x8C, 0x3F, // real 1.1f widened to double
+        0x04, 0x48, 0xFF, 0xFF, 0xFF, 0x7F, // 2147483647 * 1e-9
+    };
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(LongFrameWith(records));
+    const QJsonArray json = FrameJson(records)["records"].toArray();
+    ASSERT_EQ(json.size(), decoder.Count());
+    for (int k = 0; k < decoder.Count(); ++k) {
+        SCOPED_TRACE(k + 1);
+        const mbus::Block b = decoder.Item(k);
+        const QJsonObject r = json[k].toObject();
+        EXPECT_EQ(r["mult"].toDouble(), b.DV.Mult);
+        EXPECT_EQ(r["db_mult"].toDouble(), b.VORLA_MULT);
+        EXPECT_EQ(r["scaled"].toDouble(), mbus::ValueAsDouble(b.varValue) * b.DV.Mult);
+        EXPECT_EQ(r["db_value"].toDouble(), decoder.ItemVorlaValue(k));
+    }
+}
+
+TEST(JsonFormat, ValuesOfEveryKind) {
+    struct Case {
+        Bytes record;
+        QJsonValue value;
+        QJsonValue scaled;
+    };
+    const Case cases[] = {
+        {{0x02, 0x6C, 0x7D, 0x2B}, "2019-11-29", QJsonValue::Null},
+        {{0x04, 0x6D, 0x1E, 0x0E, 0x7D, 0x2B}, "2019-11-29T14:30:00", QJsonValue::Null},
+        {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, QJsonValue::Null, QJsonValue::Null},
+        {{0x0D, 0x78, 0x03, 0xCF, 0x22, 0x0A}, "П\"\n", QJsonValue::Null},
+        {{0x05, 0x13, 0x00, 0x00, 0xC0, 0x7F}, "NAN", "NAN"},
+        {{0x0E, 0x13, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}, 129078563412.0, 129078563.412},
+        {{0x00, 0x13}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject r = FrameJson(c.record)["records"].toArray()[0].toObject();
+        EXPECT_EQ(r["value"], c.value) << QJsonDocument(r).toJson().toStdString();
+        EXPECT_EQ(r["scaled"], c.scaled) << QJsonDocument(r).toJson().toStdString();
+    }
+}
+
+TEST(JsonFormat, RejectedFramesAndManufacturer) {
+    std::string out;
+    HexDump dump;
+    dump.count = 3;
+    dump.FrameBytes[1] = 0x10;
+    AppendJsonError(out, "bad \"frame\"", &dump, 7);
+    EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\"}\n");
+    out.clear();
+    AppendJsonError(out, "x", nullptr, 0);
+    EXPECT_EQ(out, "{\"error\":\"x\"}\n");
+    EXPECT_EQ(ManufacturerCode(0xD4, 0x4E), "SVT");
+    EXPECT_EQ(ManufacturerCode(0x2D, 0x2C), "KAM"); // 0x2C2D
+}
