@@ -13,11 +13,11 @@ inline const Bytes SampleHeader = {0x17, 0x43, 0x26, 0x09, 0xD4, 0x4E, 0x01, 0x0
 
 // 68 L L 68 C A CI user-data CS 16, where user data is the header then the records.
 inline Bytes LongFrameWith(const Bytes& records, const Bytes& header = SampleHeader, std::uint8_t ci = 0x72) {
-    Bytes userData = header;
-    userData.insert(userData.end(), records.begin(), records.end());
-    const auto L = static_cast<std::uint8_t>(userData.size() + 3);
+    const auto L = static_cast<std::uint8_t>(header.size() + records.size() + 3);
     Bytes frame = {0x68, L, L, 0x68, 0x08, 0xFD, ci};
-    frame.insert(frame.end(), userData.begin(), userData.end());
+    frame.reserve(L + 6u);
+    frame.insert(frame.end(), header.begin(), header.end());
+    frame.insert(frame.end(), records.begin(), records.end());
     std::uint8_t sum = 0;
     for (std::size_t k = 4; k < frame.size(); ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
     frame.push_back(sum);
