@@ -15,9 +15,8 @@ inline const Bytes SampleHeader = {0x17, 0x43, 0x26, 0x09, 0xD4, 0x4E, 0x01, 0x0
 inline Bytes LongFrameWith(const Bytes& records, const Bytes& header = SampleHeader, std::uint8_t ci = 0x72) {
     const auto L = static_cast<std::uint8_t>(header.size() + records.size() + 3);
     Bytes frame = {0x68, L, L, 0x68, 0x08, 0xFD, ci};
-    frame.reserve(L + 6u);
-    frame.insert(frame.end(), header.begin(), header.end());
-    frame.insert(frame.end(), records.begin(), records.end());
+    for (const Bytes* part : {&header, &records})
+        for (std::uint8_t b : *part) frame.push_back(b);
     std::uint8_t sum = 0;
     for (std::size_t k = 4; k < frame.size(); ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
     frame.push_back(sum);
