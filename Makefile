@@ -1,11 +1,13 @@
 # Thin wrapper around CMake. Each goal installs the Debian packages it needs first.
 BUILD ?= build
+RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev
+BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
 
-.PHONY: all deps build test install clean
+.PHONY: all deps build test install clean bench-deps bench-build bench instructions
 
 all: build
 
@@ -24,5 +26,22 @@ test: build
 install: build
 	cmake --install $(BUILD)
 
+bench-deps:
+	@sh scripts/install-packages.sh $(BENCH_PACKAGES)
+
+$(RELEASE_BUILD)/CMakeCache.txt: | bench-deps
+	cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DZORVIK_BUILD_TESTS=OFF -DZORVIK_BUILD_BENCH=ON $(CMAKE_FLAGS)
+
+bench-build: bench-deps $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+
+# One benchmark at a time, so that they do not compete for the cores.
+bench: bench-build
+	cmake --build $(RELEASE_BUILD) -j 1 --target run-benchmarks
+
+instructions: bench-build
+	@sh scripts/install-packages.sh valgrind
+	sh bench/instructions.sh $(RELEASE_BUILD)
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD)

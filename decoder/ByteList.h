@@ -4,40 +4,51 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 namespace mbus {
 
-// A growable list of raw record bytes with its storage inline. No field of an
-// M-Bus record can outgrow a long frame (at most 252 user-data bytes), so 255
-// bytes always suffice and decoding a record never touches the heap.
+// A growable list of raw record bytes. No field of an M-Bus record can outgrow
+// a long frame (at most 252 user-data bytes), so it holds at most 255 bytes.
+// The first InlineCapacity bytes live in the list itself: extension chains
+// (at most 10 bytes in EN 13757-3) and fixed-length values (at most 8) never
+// touch the heap, and a record stays small enough that a frame's records fit
+// in memory the allocator keeps at hand. A longer list, such as a
+// variable-length text value, moves to the heap as a whole.
 class ByteList {
 public:
     static constexpr std::size_t Capacity = 255;
+    static constexpr std::size_t InlineCapacity = 16;
 
     ByteList() = default;
-    ByteList(std::initializer_list<std::uint8_t> bytes) {
-        for (std::uint8_t b : bytes) push_back(b);
-    }
+    ByteList(std::initializer_list<std::uint8_t> bytes) { append(bytes); }
 
-    void push_back(std::uint8_t b) {
-        if (count_ == Capacity) throw std::length_error("ByteList is full");
-        bytes_[count_++] = b;
-    }
+    void push_back(std::uint8_t b) { append({&b, 1}); }
     void append(std::span<const std::uint8_t> more) {
         if (more.size() > Capacity - count_) throw std::length_error("ByteList is full");
-        std::copy(more.begin(), more.end(), bytes_.begin() + count_);
-        count_ += static_cast<std::uint8_t>(more.size());
+        const std::size_t total = count_ + more.size();
+        if (total <= InlineCapacity) {
+            std::copy(more.begin(), more.end(), inline_.begin() + count_);
+        } else {
+            if (!OnHeap()) heap_.assign(inline_.begin(), inline_.begin() + count_);
+            heap_.insert(heap_.end(), more.begin(), more.end());
+        }
+        count_ = static_cast<std::uint8_t>(total);
     }
-    void clear() noexcept { count_ = 0; }
+    void clear() noexcept {
+        count_ = 0;
+        heap_.clear();
+    }
 
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
-    [[nodiscard]] std::uint8_t operator[](std::size_t i) const noexcept { return bytes_[i]; }
-    [[nodiscard]] std::uint8_t& operator[](std::size_t i) noexcept { return bytes_[i]; }
-    [[nodiscard]] const std::uint8_t* begin() const noexcept { return bytes_.data(); }
-    [[nodiscard]] const std::uint8_t* end() const noexcept { return bytes_.data() + count_; }
+    [[nodiscard]] std::uint8_t operator[](std::size_t i) const noexcept { return data()[i]; }
+    [[nodiscard]] std::uint8_t& operator[](std::size_t i) noexcept { return data()[i]; }
+    [[nodiscard]] const std::uint8_t* begin() const noexcept { return data(); }
+    [[nodiscard]] const std::uint8_t* end() const noexcept { return data() + count_; }
     [[nodiscard]] std::span<const std::uint8_t> span() const noexcept { return {begin(), size()}; }
 
     friend bool operator==(const ByteList& a, const ByteList& b) noexcept {
@@ -45,8 +56,14 @@ public:
     }
 
 private:
-    std::array<std::uint8_t, Capacity> bytes_{};
+    // Where the bytes are: in inline_ up to InlineCapacity of them, else in heap_.
+    [[nodiscard]] bool OnHeap() const noexcept { return count_ > InlineCapacity; }
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return OnHeap() ? heap_.data() : inline_.data(); }
+    [[nodiscard]] std::uint8_t* data() noexcept { return OnHeap() ? heap_.data() : inline_.data(); }
+
+    std::array<std::uint8_t, InlineCapacity> inline_{};
     std::uint8_t count_ = 0;
+    std::vector<std::uint8_t> heap_;
 };
 
 } // namespace mbus

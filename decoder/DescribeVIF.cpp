@@ -45,11 +45,39 @@ std::string_view SuffixText(Suffix suffix, int n) {
     return {};
 }
 
+// Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
+constexpr std::uint8_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
+    for (std::size_t k = 0; k < DescriptionRows.size(); ++k) {
+        std::int32_t n = 0;
+        if (DescriptionRows[k].tested == tested && DescriptionRows[k].mask.Fits(byte, n))
+            return static_cast<std::uint8_t>(k + 1);
+    }
+    return 0;
+}
+
+// The search above for every value of the byte, done once at compile time:
+// describing a record then costs one look-up instead of a walk down the table.
+using RowNumbers = std::array<std::uint8_t, 256>;
+consteval RowNumbers FirstFittingRowNumbers(Tested tested) {
+    RowNumbers numbers{};
+    for (std::size_t byte = 0; byte < numbers.size(); ++byte)
+        numbers[byte] = FirstFittingRowNumber(tested, static_cast<std::uint8_t>(byte));
+    return numbers;
+}
+constexpr std::array<RowNumbers, 3> RowNumbersBy = {FirstFittingRowNumbers(Tested::Vif),
+                                                    FirstFittingRowNumbers(Tested::VifeAfterFB),
+                                                    FirstFittingRowNumbers(Tested::VifeAfterFD)};
+static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::Vif)][0x93] == 3, "volume, extension bit ignored");
+static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFD)][0x17] == 32, "error flags");
+static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFB)][0x0C] == 0, "no row");
+
 // The first row of the given kind whose mask fits; n receives its variable bits.
 const DescriptionRow* FirstFitting(Tested tested, std::uint8_t byte, std::int32_t& n) {
-    for (const DescriptionRow& row : DescriptionRows)
-        if (row.tested == tested && row.mask.Fits(byte, n)) return &row;
-    return nullptr;
+    const std::uint8_t number = RowNumbersBy[static_cast<std::size_t>(tested)][byte];
+    if (number == 0) return nullptr;
+    const DescriptionRow& row = DescriptionRows[number - 1];
+    row.mask.Fits(byte, n);
+    return &row;
 }
 
 const DescriptionRow* FirstFittingVife(Tested tested, const Block& record, std::int32_t& n, const char* missing) {

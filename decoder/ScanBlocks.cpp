@@ -113,7 +113,8 @@ void DecodeValue(Block& record) {
 
 ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
-    outcome.blocks.reserve(10);
+    // Every record takes two bytes at least (DIF and VIF): the list never has to move.
+    outcome.blocks.reserve(data.DataSize / 2);
     RecordReader reader(data);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();

@@ -152,6 +152,22 @@ TEST(Scan, PlainTextUnitComesBeforeTheVife) {
     EXPECT_EQ(plain.varValue, TaggedValue{std::int8_t{5}});
 }
 
+TEST(Scan, LongChainsAndValuesKeepEveryByte) {
+    Bytes dife(20, 0x80);
+    dife.back() = 0x00;
+    std::string text;
+    for (int k = 0; k < 40; ++k) text += static_cast<char>('A' + k % 26);
+    Bytes record = {0x8D};
+    record.insert(record.end(), dife.begin(), dife.end());
+    record.insert(record.end(), {0x13, static_cast<std::uint8_t>(text.size())});
+    record.insert(record.end(), text.begin(), text.end());
+
+    const Block b = OnlyRecord(record);
+    EXPECT_EQ(Bytes(b.DIFE.begin(), b.DIFE.end()), dife);
+    EXPECT_EQ(std::string(b.Value.begin(), b.Value.end()), text);
+    EXPECT_EQ(b.varValue, TaggedValue{ByteString{text}});
+}
+
 TEST(Scan, DifeChainGivesStorageTariffAndDeviceUnit) {
     struct Case {
         Bytes record;

@@ -1,0 +1,75 @@
+#include "ByteList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace mbus;
+
+namespace {
+
+std::vector<std::uint8_t> Counting(std::size_t n) {
+    std::vector<std::uint8_t> bytes(n);
+    for (std::size_t k = 0; k < n; ++k) bytes[k] = static_cast<std::uint8_t>(k * 7 + 1);
+    return bytes;
+}
+
+std::vector<std::uint8_t> Contents(const ByteList& list) { return {list.begin(), list.end()}; }
+
+} // namespace
+
+// Lengths around the bytes a list keeps in itself, and the largest list.
+class ByteListLength : public ::testing::TestWithParam<std::size_t> {};
+
+INSTANTIATE_TEST_SUITE_P(AroundTheInlineBytes, ByteListLength,
+                         ::testing::Values(0, 1, ByteList::InlineCapacity - 1, ByteList::InlineCapacity,
+                                           ByteList::InlineCapacity + 1, 100, ByteList::Capacity));
+
+TEST_P(ByteListLength, KeepsEveryByteHoweverItIsFilled) {
+    const std::vector<std::uint8_t> expected = Counting(GetParam());
+
+    ByteList pushed;
+    for (std::uint8_t b : expected) pushed.push_back(b);
+    EXPECT_EQ(Contents(pushed), expected);
+
+    ByteList appended;
+    const std::size_t half = expected.size() / 2;
+    appended.append({expected.data(), half});
+    appended.append({expected.data() + half, expected.size() - half});
+    EXPECT_EQ(Contents(appended), expected);
+    EXPECT_EQ(pushed, appended);
+    EXPECT_EQ(appended.size(), expected.size());
+}
+
+TEST_P(ByteListLength, CopiesAreIndependent) {
+    const std::vector<std::uint8_t> bytes = Counting(GetParam());
+    ByteList original;
+    original.append(bytes);
+    ByteList copy = original;
+    ASSERT_EQ(copy, original);
+    if (!bytes.empty()) {
+        copy[bytes.size() - 1] = static_cast<std::uint8_t>(copy[bytes.size() - 1] + 1);
+        EXPECT_FALSE(copy == original);
+        EXPECT_EQ(Contents(original), bytes);
+    }
+}
+
+TEST_P(ByteListLength, RefillsAfterClear) {
+    ByteList list;
+    list.append(Counting(ByteList::Capacity));
+    list.clear();
+    EXPECT_TRUE(list.empty());
+    const std::vector<std::uint8_t> bytes = Counting(GetParam());
+    for (std::uint8_t b : bytes) list.push_back(b);
+    EXPECT_EQ(Contents(list), bytes);
+}
+
+TEST(ByteList, HoldsNoMoreThanTheLargestFrameCarries) {
+    ByteList list;
+    list.append(Counting(ByteList::Capacity));
+    EXPECT_THROW(list.push_back(0), std::length_error);
+    ByteList almost;
+    almost.append(Counting(ByteList::Capacity - 1));
+    EXPECT_THROW(almost.append(Counting(2)), std::length_error);
+    EXPECT_EQ(almost.size(), ByteList::Capacity - 1);
+}
