@@ -3,9 +3,9 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
 
-.PHONY: all deps build test clean
+.PHONY: all deps build test run clean
 
 all: build
 
@@ -20,6 +20,9 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD)/app/zorvik
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,30 @@
+#include "RecordTableModel.h"
+
+void RecordTableModel::setRows(QList<report::RecordRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void RecordTableModel::clear() { setRows({}); }
+
+int RecordTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int RecordTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : report::ColumnCount;
+}
+
+QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rows_.size()) return {};
+    if (role == Qt::DisplayRole) return rows_[index.row()][static_cast<std::size_t>(index.column())];
+    return {};
+}
+
+QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= report::ColumnCount)
+        return {};
+    const std::u16string_view caption = report::ColumnCaptions[static_cast<std::size_t>(section)];
+    return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
+}
