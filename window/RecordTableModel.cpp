@@ -1,12 +1,13 @@
 #include "RecordTableModel.h"
 
-void RecordTableModel::setRows(QList<report::RecordRow> rows) {
+void RecordTableModel::setRows(QList<report::RecordRow> rows, QStringList tips) {
     beginResetModel();
     rows_ = std::move(rows);
+    tips_ = std::move(tips);
     endResetModel();
 }
 
-void RecordTableModel::clear() { setRows({}); }
+void RecordTableModel::clear() { setRows({}, {}); }
 
 int RecordTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -19,6 +20,7 @@ int RecordTableModel::columnCount(const QModelIndex& parent) const {
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     if (role == Qt::DisplayRole) return rows_[index.row()][static_cast<std::size_t>(index.column())];
+    if (role == Qt::ToolTipRole && index.column() == 0 && index.row() < tips_.size()) return tips_[index.row()];
     return {};
 }
 

@@ -6,13 +6,15 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class RecordTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void setRows(QList<report::RecordRow> rows);
+    // tips: one tooltip per row for its "N" cell (may be empty).
+    void setRows(QList<report::RecordRow> rows, QStringList tips);
     void clear();
     [[nodiscard]] const QList<report::RecordRow>& rows() const { return rows_; }
 
@@ -23,4 +25,5 @@ public:
 
 private:
     QList<report::RecordRow> rows_;
+    QStringList tips_;
 };

@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -41,6 +42,11 @@ constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
     {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded},
 }};
 
+// A selected record's bytes in the dump, and the bytes the mouse points at
+// through mmo3 or lbl2, each in its own calm colour.
+const QColor RecordBytesColour(0xFF, 0xE8, 0x8C);
+const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
+
 QPlainTextEdit* NewTextBox(const char* name, QWidget* parent) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -52,6 +58,18 @@ QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
+}
+
+void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* document,
+                   const QList<report::TokenSpan>& spans, const QColor& colour) {
+    for (const report::TokenSpan& span : spans) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(static_cast<int>(span.start));
+        selection.cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colour);
+        into.append(selection);
+    }
 }
 
 } // namespace
@@ -179,6 +197,10 @@ void TForm1::setUpShortcuts() {
 
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
+    connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
+    mmo3->installEventFilter(this);
+    lbl2->installEventFilter(this);
 }
 
 void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
@@ -202,25 +224,39 @@ void TForm1::btn1Click() {
         const QString dumpText = mmo2->toPlainText();
         const report::HexDump dump = report::ParseHexDump(dumpText);
         mmo1->appendPlainText(report::ByteCountLine(dump));
-        records->clear();
+        clearTable();
         mbus::TMbusHelper decoder;
         decoder.AnswerFromSlave(dump.FrameBytes);
-        showReport(report::ReportFrame(decoder));
+        showReport(report::ReportFrame(decoder), dump, dumpText);
     } catch (const std::exception& error) {
         notify({Notice::Kind::Error, report::ErrorBoxText(QString::fromUtf8(error.what()))});
     }
 }
 
-void TForm1::showReport(const report::FrameReport& frame) {
+void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {
     mmo1->setPlainText(frame.device.join(QLatin1Char('\n')));
     mmo1->moveCursor(QTextCursor::Start);
     mmo3->setPlainText(frame.header.join(QLatin1Char('\n')));
 
-    records->setRows(frame.rows);
+    BytePlaces places;
+    QStringList tips;
+    for (const report::FrameRange& range : frame.recordRanges) {
+        places.records.append(report::TextSpans(dump, dumpText, range));
+        tips.append(report::RecordBytesText(range, dump.count));
+    }
+    places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
+    if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
+    bytePlaces = std::move(places);
+    records->setRows(frame.rows, tips);
     fitColumns();
 
     lbl2->setText(frame.mdh);
     if (!frame.warning.isEmpty()) notify({Notice::Kind::Warning, frame.warning});
+}
+
+void TForm1::clearTable() {
+    records->clear();
+    forgetBytePlaces();
 }
 
 void TForm1::fitColumns() {
@@ -238,4 +274,47 @@ void TForm1::copySelectedRows() {
     QList<report::RecordRow> rows;
     for (const QModelIndex& index : selected) rows.append(records->rows()[index.row()]);
     QGuiApplication::clipboard()->setText(report::TabSeparated(rows));
+}
+
+void TForm1::forgetBytePlaces() {
+    bytePlaces.reset();
+    highlightBytes();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const Hover over = watched == mmo3 ? Hover::Header : Hover::Mdh;
+        hover = event->type() == QEvent::Enter ? over : Hover::Nothing;
+        highlightBytes();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::highlightBytes() {
+    QList<QTextEdit::ExtraSelection> selections;
+    if (bytePlaces) {
+        for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()), RecordBytesColour);
+        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, HoveredBytesColour);
+        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, HoveredBytesColour);
+    }
+    mmo2->setExtraSelections(selections);
+}
+
+void TForm1::showSelectedRecords() {
+    highlightBytes();
+    const QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    if (!bytePlaces || selected.isEmpty()) return;
+    const auto first = std::min_element(selected.begin(), selected.end());
+    scrollDumpTo(bytePlaces->records.value(first->row()));
+}
+
+// Brings the record's first byte into view by moving the caret there, which
+// leaves the caret where the user can go on from.
+void TForm1::scrollDumpTo(const QList<report::TokenSpan>& spans) {
+    if (spans.isEmpty()) return;
+    QTextCursor caret = mmo2->textCursor();
+    caret.setPosition(static_cast<int>(spans.front().start));
+    mmo2->setTextCursor(caret);
+    mmo2->ensureCursorVisible();
 }

@@ -6,7 +6,10 @@
 #include "FrameReport.h"
 #include "Notice.h"
 
+#include <QList>
 #include <QWidget>
+
+#include <optional>
 
 class QLabel;
 class QPlainTextEdit;
@@ -24,8 +27,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Where the bytes of the last analysis stand in mmo2's text. Kept only
+    // while that text is unchanged, since any edit moves the tokens.
+    struct BytePlaces {
+        QList<QList<report::TokenSpan>> records;
+        QList<report::TokenSpan> header;
+        QList<report::TokenSpan> mdh;
+    };
+
     void FormShow();
 
     void createControls();
@@ -37,9 +49,14 @@ private:
     void setInitialContents();
     void placeOnScreen();
 
-    void showReport(const report::FrameReport& frame);
+    void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
+    void clearTable();
     void fitColumns();
     void copySelectedRows();
+    void forgetBytePlaces();
+    void showSelectedRecords();
+    void highlightBytes();
+    void scrollDumpTo(const QList<report::TokenSpan>& spans);
 
     QPlainTextEdit* mmo2 = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
@@ -54,4 +71,7 @@ private:
     RecordTableModel* records = nullptr;
 
     TNotifier notify;
+    std::optional<BytePlaces> bytePlaces;
+    enum class Hover { Nothing, Header, Mdh };
+    Hover hover = Hover::Nothing; // mmo3 stands for the header bytes, lbl2 for the MDH byte
 };
