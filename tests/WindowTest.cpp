@@ -121,7 +121,8 @@ TEST_P(AnalyseInLocale, SampleFillsEveryControl) {
     ASSERT_EQ(rows(), 16);
     const QChar separator = GetParam().decimalPoint().front();
     for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 15; ++c) EXPECT_EQ(Cell(r, c), SampleCell(r, c, separator)) << "row " << r + 1 << " column " << c + 1;
+        for (int c = 0; c < 15; ++c)
+            EXPECT_EQ(Cell(r, c), SampleCell(r, c, separator)) << "row " << r + 1 << " column " << c + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(DecimalSeparators, AnalyseInLocale,
