@@ -4,10 +4,10 @@ RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
 
-.PHONY: all deps build test install clean bench-deps bench-build bench instructions
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions
 
 all: build
 
@@ -22,6 +22,9 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD)/app/zorvik
 
 install: build
 	cmake --install $(BUILD)

@@ -2,6 +2,7 @@
 
 #include "Formatting.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace report {
@@ -83,9 +84,37 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
         offset += size;
     }
     report.mdh = Hex(decoder.MDH());
+    // A leftover byte exists when the records stop one byte short of the data
+    // area; after an early stop only a non-zero MDH shows that one was left.
+    const int lastDataByte = FirstRecordOffset + data.DataSize - 1;
+    if (offset == lastDataByte || decoder.MDH() != 0) report.mdhRange = FrameRange{lastDataByte, 1};
     if (!decoder.ScanBlocksError().empty())
         report.warning = QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
     return report;
+}
+
+QString RecordBytesText(FrameRange range, int bytesRead) {
+    return QStringLiteral("байты %1–%2 из %3").arg(range.offset + 1).arg(range.offset + range.size).arg(bytesRead);
+}
+
+QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, FrameRange range) {
+    QList<TokenSpan> spans;
+    const auto first = static_cast<qsizetype>(std::max(range.offset, 0));
+    const auto end = std::min(static_cast<qsizetype>(range.offset) + range.size, static_cast<qsizetype>(dump.tokens.size()));
+    for (qsizetype k = first; k < end; ++k) {
+        const TokenSpan& token = dump.tokens[static_cast<std::size_t>(k)];
+        if (!spans.isEmpty()) {
+            TokenSpan& open = spans.back();
+            const qsizetype openEnd = open.start + open.length;
+            const QStringView gap = text.sliced(openEnd, token.start - openEnd);
+            if (!gap.contains(u'\n') && !gap.contains(u'\r')) {
+                open.length = token.start + token.length - open.start;
+                continue;
+            }
+        }
+        spans.append(token);
+    }
+    return spans;
 }
 
 QString ErrorBoxText(const QString& message) {

@@ -9,8 +9,10 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace report {
@@ -30,12 +32,16 @@ struct FrameRange {
     int size = 0;
 };
 
+// The twelve bytes of the fixed header, after start, length twice, start, C, A and CI.
+inline constexpr FrameRange FixedHeaderRange{7, 12};
+
 struct FrameReport {
     QStringList device;   // "PrimaryID: …", "Тип прибора: …", "Версия: …"
     QStringList header;   // the seven fixed-header lines
     QList<RecordRow> rows;
     QList<FrameRange> recordRanges; // one per row
     QString mdh;          // two hex digits
+    std::optional<FrameRange> mdhRange; // the last data byte, when the scan left it over as the MDH
     QString warning;      // "Внимание! …", or empty after a complete scan
 };
 
@@ -47,7 +53,15 @@ struct FrameReport {
 
 // The frame position of the first data record: start, length twice, start,
 // C, A, CI and the 12-byte fixed header come before it.
-inline constexpr int FirstRecordOffset = 7 + 12;
+inline constexpr int FirstRecordOffset = FixedHeaderRange.offset + FixedHeaderRange.size;
+
+// "байты 19–24 из 121": where a record lies, 1-based, among the bytes read.
+[[nodiscard]] QString RecordBytesText(FrameRange range, int bytesRead);
+
+// Where frame bytes stand in the text they were read from: one span per line,
+// from the first token's start to the last token's end, so the blanks between
+// bytes are covered and line breaks are not. Bytes past the text are left out.
+[[nodiscard]] QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, FrameRange range);
 
 // An error's message as the error box shows it: a full stop is added unless
 // the last character is a full stop or sorts below it (a closing parenthesis).

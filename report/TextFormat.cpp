@@ -69,4 +69,10 @@ QString TsvRow(const RecordRow& row, int lineNumber) {
     return out;
 }
 
+QString TabSeparated(const QList<RecordRow>& rows) {
+    QString text = TsvHeading(false);
+    for (const RecordRow& row : rows) text += TsvRow(row);
+    return text;
+}
+
 } // namespace report

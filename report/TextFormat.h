@@ -17,4 +17,7 @@ namespace report {
 [[nodiscard]] QString TsvHeading(bool withLineColumn);
 [[nodiscard]] QString TsvRow(const RecordRow& row, int lineNumber = 0);
 
+// Rows under the column captions, tab-separated; for pasting into a spreadsheet.
+[[nodiscard]] QString TabSeparated(const QList<RecordRow>& rows);
+
 } // namespace report

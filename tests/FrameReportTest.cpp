@@ -1,11 +1,15 @@
 #include "FrameBuilder.h"
 #include "FrameReport.h"
+#include "TextFormat.h"
 #include "SampleDump.h"
 #include "SampleTable.h"
+#include "WindowTexts.h"
 
 #include "QtPrinting.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace report;
 
@@ -140,4 +144,79 @@ TEST(FrameReport, ErrorBoxAddsAFullStopAfterLettersAndDigits) {
     EXPECT_EQ(ErrorBoxText("done."), "done.");
     EXPECT_EQ(ErrorBoxText("a-"), "a-");
     EXPECT_EQ(ErrorBoxText(""), "");
+}
+
+TEST(FrameReport, RecordBytesCountFromOneAmongTheBytesRead) {
+    const FrameReport report = ReportOf(Sample, Dot);
+    EXPECT_EQ(RecordBytesText(report.recordRanges[0], 121), "байты 20–26 из 121");
+    EXPECT_EQ(RecordBytesText(report.recordRanges[11], 121), "байты 83–88 из 121");
+    EXPECT_EQ(RecordBytesText(report.recordRanges[15], 125), "байты 112–119 из 125");
+}
+
+TEST(FrameReport, MdhByteIsTheLastDataByteWhenOneIsLeftOver) {
+    struct Case {
+        const char* name;
+        Bytes records;
+        std::optional<int> offset;
+    };
+    const Case cases[] = {
+        {"no byte left", {0x01, 0x13, 0x05}, std::nullopt},
+        {"one byte left", {0x01, 0x13, 0x05, 0x1F}, FirstRecordOffset + 3},
+        {"a zero byte left", {0x01, 0x13, 0x05, 0x00}, FirstRecordOffset + 3},
+        {"stopped, nothing left", {0x01, 0x13, 0x05, 0x0F, 0x13, 0xAA, 0xBB}, std::nullopt},
+        {"no records", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FrameReport report = ReportOf(DumpOf(c.records), Dot);
+        ASSERT_EQ(report.mdhRange.has_value(), c.offset.has_value());
+        if (c.offset) {
+            EXPECT_EQ(report.mdhRange->offset, *c.offset);
+            EXPECT_EQ(report.mdhRange->size, 1);
+        }
+    }
+}
+
+TEST(FrameReport, TextSpansCoverTokensAndTheBlanksBetweenThemLineByLine) {
+    const QString text = QStringLiteral(" 68 73\n74  75\r\n\n76 ab");
+    const HexDump dump = ParseHexDump(text);
+    struct Case {
+        FrameRange range;
+        QStringList spans;
+    };
+    const Case cases[] = {
+        {{0, 1}, {"68"}},
+        {{0, 2}, {"68 73"}},
+        {{1, 3}, {"73", "74  75"}},
+        {{2, 3}, {"74  75", "76"}},
+        {{4, 5}, {"76 ab"}}, // cut at the last byte read
+        {{6, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.range.offset);
+        QStringList spans;
+        for (const TokenSpan& span : TextSpans(dump, text, c.range)) spans.append(text.mid(span.start, span.length));
+        EXPECT_EQ(spans, c.spans);
+    }
+}
+
+TEST(FrameReport, TabSeparatedRowsUnderTheCaptions) {
+    RecordRow first;
+    RecordRow second;
+    for (int c = 0; c < ColumnCount; ++c) {
+        first[c] = QString::number(c);
+        second[c] = c == 7 ? QStringLiteral("Объем") : QString();
+    }
+    const QString text = TabSeparated({first, second});
+    const QStringList lines = text.split(u'\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType");
+    EXPECT_EQ(lines[1], "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14");
+    EXPECT_EQ(lines[2], "\t\t\t\t\t\t\tОбъем\t\t\t\t\t\t\t");
+    EXPECT_EQ(lines[3], "");
+}
+
+TEST(WindowText, CaptionWithTheShortDate) {
+    EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Comma), "Зорвик 29.11.2019");
+    EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Dot), "Зорвик 11/29/19");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The record table of the sample answer, cell by cell.
+// The record table that the sample answer gives, as the window shows it.
 
 // The sample's table with "." as the decimal separator.
 inline const char* const SampleTable[16][15] = {
@@ -21,4 +21,3 @@ inline const char* const SampleTable[16][15] = {
     {"15", "84", "40", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "1", "0", "0", "0", "vtInt"},
     {"16", "84", "8040", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "2", "0", "0", "0", "vtInt"},
 };
-

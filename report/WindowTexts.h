@@ -1,0 +1,27 @@
+#pragma once
+// The fixed texts of the analyser window, beside the frame texts of
+// FrameReport.h, so that every word the tool shows is in one layer.
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+namespace report::window_text {
+
+inline const QString Caption = QStringLiteral("Зорвик");
+inline const QString AnswerLabel = QStringLiteral("Ответ устройства на запрос REQ_UD2");
+inline const QString DeviceLabel = QStringLiteral("Описание прибора:");
+inline const QString HeaderLabel = QStringLiteral("Заголовок M-Bus");
+inline const QString MdhLabel = QStringLiteral("MDH byte:");
+inline const QString MdhBeforeAnalysis = QStringLiteral("00");
+inline const QString AnalyseButton = QStringLiteral("Анализ");
+inline const QString CopyRows = QStringLiteral("Копировать");
+inline const QString StyleName = QStringLiteral("Iceberg Classico");
+inline const QString StyleNotLoaded = QStringLiteral("Не удалось загрузить стиль «Iceberg Classico»");
+
+// "Зорвик 29.11.2019": the caption, a blank and the day in the short date format.
+[[nodiscard]] inline QString CaptionWithDate(const QString& caption, QDate day, const QLocale& locale = QLocale()) {
+    return caption + QLatin1Char(' ') + locale.toString(day, QLocale::ShortFormat);
+}
+
+} // namespace report::window_text

@@ -1,0 +1,234 @@
+#include "SampleTable.h"
+#include "Style.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDate>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLocale>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QStringList SampleDevice = {"PrimaryID: 253  SecondaryID: 9264317", "Тип прибора: Тепло (расх. в обратке)",
+                                  "Версия: 1"};
+const QStringList SampleHeaderLines = {"IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01",
+                                       "Medium: 04", "Access number: 04", "Status: 00", "Signature: 00 00 "};
+
+// Columns that carry the decimal separator: "Val*Mult" and "Mult".
+bool HasSeparator(int column) { return column == 6 || column == 9; }
+
+QString SampleCell(int row, int column, QChar separator) {
+    QString cell = QString::fromUtf8(SampleTable[row][column]);
+    if (HasSeparator(column)) cell.replace(u'.', separator);
+    return cell;
+}
+
+// One record of error flags and an MDH byte 1F, for a first analysis that
+// differs from the sample in every control.
+const Bytes FlagsWithMdh = LongFrameWith({0x01, 0xFD, 0x17, 0x05, 0x1F},
+                                         {0x21, 0x43, 0x65, 0x87, 0x2D, 0x2C, 0x07, 0x07, 0x11, 0x00, 0x00, 0x00});
+const QStringList FlagsHeaderLines = {"IDNumber: 21 43 65 87 ", "Manufacture: 2D 2C ", "Version: 07",
+                                      "Medium: 07", "Access number: 11", "Status: 00", "Signature: 00 00 "};
+
+QString WithoutLastByte(const QString& dump) { return dump.trimmed().chopped(2); }
+
+} // namespace
+
+TEST_F(WindowTest, ControlsCarryTheirNamesInTabOrder) {
+    const QStringList tabOrder = {"mmo2", "mmo1", "mmo3", "btn1", "lv1"};
+    QStringList reached;
+    QWidget* widget = &mmo2();
+    do {
+        if (tabOrder.contains(widget->objectName()) && (widget->focusPolicy() & Qt::TabFocus))
+            reached.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != &mmo2());
+    EXPECT_EQ(reached, tabOrder);
+    for (const char* label : {"lbl1", "lbl2", "lbl3", "lbl4", "lbl5"}) EXPECT_NO_THROW(Child<QLabel>(label)) << label;
+}
+
+TEST_F(WindowTest, StartsWithTheSampleAndTheFixedCaptions) {
+    EXPECT_EQ(mmo2().toPlainText(), Sample());
+    EXPECT_EQ(mmo1().toPlainText(), "");
+    EXPECT_EQ(mmo3().toPlainText(), "");
+    EXPECT_EQ(btn1().text(), "Анализ");
+    EXPECT_EQ(Child<QLabel>("lbl3").text(), "Ответ устройства на запрос REQ_UD2");
+    EXPECT_EQ(Child<QLabel>("lbl4").text(), "Описание прибора:");
+    EXPECT_EQ(Child<QLabel>("lbl5").text(), "Заголовок M-Bus");
+    EXPECT_EQ(Child<QLabel>("lbl1").text(), "MDH byte:");
+    EXPECT_EQ(lbl2().text(), "00");
+    EXPECT_EQ(rows(), 0);
+    QStringList captions;
+    for (int c = 0; c < lv1().model()->columnCount(); ++c)
+        captions.append(lv1().model()->headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(captions, QStringList({"N", "DIF", "DIFE", "VIF", "VIFE", "Value", "Val*Mult", "Описание", "Ед.изм.",
+                                     "Mult", "SU", "TF", "STR", "FNC", "DType"}));
+    EXPECT_EQ(form.size(), QSize(930, 596));
+}
+
+TEST_F(WindowTest, TableIsReadOnlyWithWholeRowsAndResizableColumns) {
+    Analyse(Sample());
+    EXPECT_EQ(lv1().editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(lv1().selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_TRUE(lv1().showGrid());
+    EXPECT_FALSE(lv1().model()->flags(lv1().model()->index(0, 0)) & Qt::ItemIsEditable);
+    constexpr int Any = 10'000;
+    const std::pair<int, int> widthBounds[15] = {{1, 36}, {1, 36}, {1, Any}, {1, 36}, {1, Any},   {1, Any},
+                                                 {1, Any}, {120, Any}, {1, Any}, {1, Any}, {1, 40}, {1, 40},
+                                                 {1, 40}, {1, 40}, {1, Any}};
+    for (int c = 0; c < 15; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(lv1().horizontalHeader()->sectionResizeMode(c), QHeaderView::Interactive);
+        EXPECT_GE(lv1().columnWidth(c), widthBounds[c].first);
+        EXPECT_LE(lv1().columnWidth(c), widthBounds[c].second);
+    }
+}
+
+TEST(WindowCaption, GetsTodaysDateWhenShown) {
+    TForm1 form([](const Notice&) {});
+    EXPECT_EQ(form.windowTitle(), "Зорвик");
+    const QDate before = QDate::currentDate();
+    form.show();
+    const QDate after = QDate::currentDate();
+    const QLocale locale;
+    EXPECT_TRUE(form.windowTitle() == "Зорвик " + locale.toString(before, QLocale::ShortFormat) ||
+                form.windowTitle() == "Зорвик " + locale.toString(after, QLocale::ShortFormat))
+        << form.windowTitle().toStdString();
+}
+
+class AnalyseInLocale : public WindowTest, public testing::WithParamInterface<QLocale> {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(GetParam());
+        WindowTest::SetUp();
+    }
+    void TearDown() override { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+TEST_P(AnalyseInLocale, SampleFillsEveryControl) {
+    Analyse(Sample());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(mmo1().toPlainText().split(u'\n'), SampleDevice);
+    EXPECT_EQ(mmo1().textCursor().position(), 0);
+    EXPECT_EQ(mmo3().toPlainText().split(u'\n'), SampleHeaderLines);
+    EXPECT_EQ(lbl2().text(), "00");
+    ASSERT_EQ(rows(), 16);
+    const QChar separator = GetParam().decimalPoint().front();
+    for (int r = 0; r < 16; ++r)
+        for (int c = 0; c < 15; ++c)
+            EXPECT_EQ(Cell(r, c), SampleCell(r, c, separator)) << "row " << r + 1 << " column " << c + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(DecimalSeparators, AnalyseInLocale,
+                         testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
+                                         QLocale(QLocale::Russian, QLocale::Russia)),
+                         [](const testing::TestParamInfo<QLocale>& locale) {
+                             return locale.param.decimalPoint() == "." ? std::string("Dot") : std::string("Comma");
+                         });
+
+TEST_F(WindowTest, FailuresShowTheErrorBoxAndLeaveThePreviousAnalysis) {
+    struct Case {
+        const char* name;
+        QString dump;
+        const char* error;
+        const char* mmo1; // at the error and after it
+        int rows;         // left in the table
+    };
+    QString badChecksum = Sample();
+    badChecksum.replace(QStringLiteral("71 16"), QStringLiteral("70 16"));
+    const Case cases[] = {
+        {"not a hex token", "68 G1 73", "''$G1'' is not a valid integer value.", "", 1},
+        {"empty box", "", "0 и/или 3 байт <> $68.", "Число байт в пакете 0 указанный размер 6", 0},
+        {"last byte missing", WithoutLastByte(Sample()),
+         "Последний байт <> $16 или неверная длина пакета (байт 1, 2)",
+         "Число байт в пакете 120 указанный размер 121", 0},
+        {"checksum", badChecksum, "Ошибка CRC: ожидалось 71 получено 70.",
+         "Число байт в пакете 121 указанный размер 121", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Analyse(FlagsWithMdh);
+        ASSERT_EQ(rows(), 1);
+        notices.clear();
+
+        Analyse(c.dump);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Error, QString::fromUtf8(c.error)}));
+        EXPECT_EQ(notices[0].mmo1, QString::fromUtf8(c.mmo1));
+        EXPECT_EQ(mmo1().toPlainText(), QString::fromUtf8(c.mmo1));
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(mmo3().toPlainText().split(u'\n'), FlagsHeaderLines);
+        EXPECT_EQ(lbl2().text(), "1F");
+    }
+}
+
+TEST_F(WindowTest, StoppedScanWarnsAfterShowingTheRecordsBeforeIt) {
+    Analyse(LongFrameWith({0x01, 0x13, 0x05, 0x0F, 0xAA, 0xBB}));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Warning, "Внимание! Неподдерживаемый тип данных DIF = 15"}));
+    EXPECT_EQ(notices[0].rows, 1);
+    EXPECT_EQ(notices[0].mmo1, SampleDevice.join(u'\n'));
+    EXPECT_EQ(mmo3().toPlainText().split(u'\n'), SampleHeaderLines);
+    EXPECT_EQ(Cell(0, 7), "Объем");
+}
+
+TEST_F(WindowTest, CopiesTheSelectedRowsUnderTheCaptions) {
+    QAction* copyAction = nullptr;
+    for (QAction* action : lv1().actions())
+        if (action->text() == "Копировать") copyAction = action;
+    ASSERT_NE(copyAction, nullptr);
+    EXPECT_EQ(lv1().contextMenuPolicy(), Qt::ActionsContextMenu);
+
+    struct Way {
+        const char* name;
+        std::function<void()> copy;
+    };
+    const Way ways[] = {
+        {"Ctrl+C", [this]() { QTest::keyClick(&lv1(), Qt::Key_C, Qt::ControlModifier); }},
+        {"context menu", [copyAction]() { copyAction->trigger(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Analyse(Sample());
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        lv1().setFocus();
+        auto* selection = lv1().selectionModel();
+        selection->select(lv1().model()->index(6, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->select(lv1().model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        way.copy();
+        QStringList expected = {"N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType"};
+        for (int r : {2, 6}) {
+            QStringList cells;
+            for (int c = 0; c < 15; ++c) cells.append(SampleCell(r, c, QLocale().decimalPoint().front()));
+            expected.append(cells.join(u'\t'));
+        }
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.join(u'\n') + u'\n');
+    }
+}
+
+TEST_F(WindowTest, CtrlEnterInTheDumpAnalyses) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        Analyse(FlagsWithMdh);
+        mmo2().setPlainText(Sample());
+        mmo2().setFocus();
+        QTest::keyClick(&mmo2(), key, Qt::ControlModifier);
+        EXPECT_EQ(rows(), 16);
+        EXPECT_EQ(mmo2().toPlainText(), Sample());
+    }
+}
+
+TEST(IcebergClassico, ComesFromTheResourcesOrLeavesTheLookAlone) {
+    const QString before = qApp->styleSheet();
+    EXPECT_FALSE(ApplyIcebergClassico(QStringLiteral(":/style/missing.qss")));
+    EXPECT_EQ(qApp->styleSheet(), before);
+    ASSERT_TRUE(ApplyIcebergClassico());
+    EXPECT_TRUE(qApp->styleSheet().contains("QPushButton"));
+    qApp->setStyleSheet(before);
+}

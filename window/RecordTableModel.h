@@ -1,0 +1,30 @@
+#pragma once
+// The rows of the record table as report/ wrote them, for a read-only view.
+
+#include "FrameReport.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class RecordTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // tips: one tooltip per row for its "N" cell (may be empty).
+    void setRows(QList<report::RecordRow> rows, QStringList tips);
+    void clear();
+    [[nodiscard]] const QList<report::RecordRow>& rows() const { return rows_; }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
+                                      int role = Qt::DisplayRole) const override;
+
+private:
+    QList<report::RecordRow> rows_;
+    QStringList tips_;
+};

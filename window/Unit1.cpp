@@ -1,0 +1,321 @@
+#include "Unit1.h"
+
+#include "MBus.h"
+#include "RecordTableModel.h"
+#include "SampleDump.h"
+#include "TextFormat.h"
+#include "WindowTexts.h"
+
+#include <QAction>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QDate>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QTableView>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <limits>
+
+namespace {
+
+namespace text = report::window_text;
+
+// The table's column widths follow their contents within these bounds; the
+// narrow code columns stay narrow and the description stays readable.
+struct WidthLimit {
+    int least = 0;
+    int most = std::numeric_limits<int>::max();
+};
+constexpr int Unbounded = std::numeric_limits<int>::max();
+constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
+    {0, 36}, {0, 36}, {0, Unbounded}, {0, 36}, {0, Unbounded}, {0, Unbounded}, {0, Unbounded}, {120, Unbounded},
+    {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded},
+}};
+
+// A selected record's bytes in the dump, and the bytes the mouse points at
+// through mmo3 or lbl2, each in its own calm colour.
+const QColor RecordBytesColour(0xFF, 0xE8, 0x8C);
+const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
+
+QPlainTextEdit* NewTextBox(const char* name, QWidget* parent) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setTabChangesFocus(true);
+    return box;
+}
+
+QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* document,
+                   const QList<report::TokenSpan>& spans, const QColor& colour) {
+    for (const report::TokenSpan& span : spans) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document);
+        selection.cursor.setPosition(static_cast<int>(span.start));
+        selection.cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colour);
+        into.append(selection);
+    }
+}
+
+} // namespace
+
+TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(std::move(notifier)) {
+    if (!notify) notify = [this](const Notice& notice) { ShowNotice(this, notice); };
+    createControls();
+    applyFonts();
+    arrangeControls();
+    setUpTable();
+    setUpShortcuts();
+    connectControls();
+    setInitialContents();
+    placeOnScreen();
+}
+
+void TForm1::createControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(text::Caption);
+    // Created in tab order: the dump, the two report boxes, the button, the table.
+    mmo2 = NewTextBox("mmo2", this);
+    mmo1 = NewTextBox("mmo1", this);
+    mmo3 = NewTextBox("mmo3", this);
+    btn1 = new QPushButton(text::AnalyseButton, this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    lv1 = new QTableView(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    records = new RecordTableModel(this);
+    lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
+    lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
+    lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
+    lbl1 = NewLabel("lbl1", text::MdhLabel, this);
+    lbl2 = NewLabel("lbl2", text::MdhBeforeAnalysis, this);
+    for (QPlainTextEdit* box : {mmo1, mmo3}) box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabOrder(mmo2, mmo1);
+    setTabOrder(mmo1, mmo3);
+    setTabOrder(mmo3, btn1);
+    setTabOrder(btn1, lv1);
+}
+
+// "MS Sans Serif" is a Windows font; elsewhere a font with Cyrillic letters
+// stands in for it.
+void TForm1::applyFonts() {
+    const QStringList families = {QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                                  QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")};
+    QFont windowFont = font();
+    windowFont.setFamilies(families);
+    windowFont.setPixelSize(11);
+    setFont(windowFont);
+    QFont labelFont = windowFont;
+    labelFont.setPixelSize(13);
+    for (QLabel* label : {lbl1, lbl2, lbl3, lbl4, lbl5}) label->setFont(labelFont);
+}
+
+void TForm1::arrangeControls() {
+    mmo2->setFixedHeight(74);
+    for (QPlainTextEdit* box : {mmo1, mmo3}) box->setFixedHeight(114);
+    mmo1->setMinimumWidth(393);
+    btn1->setFixedSize(89, 25);
+
+    auto* mdhRow = new QHBoxLayout;
+    mdhRow->addWidget(lbl1);
+    mdhRow->addWidget(lbl2);
+    mdhRow->addStretch();
+
+    auto* commands = new QVBoxLayout;
+    commands->addSpacing(lbl4->sizeHint().height());
+    commands->addWidget(btn1);
+    commands->addLayout(mdhRow);
+    commands->addStretch();
+
+    auto* device = new QVBoxLayout;
+    device->addWidget(lbl4);
+    device->addWidget(mmo1);
+
+    auto* header = new QVBoxLayout;
+    header->addWidget(lbl5);
+    header->addWidget(mmo3);
+
+    auto* reports = new QHBoxLayout;
+    reports->addLayout(commands);
+    reports->addSpacing(24);
+    reports->addLayout(device);
+    reports->addLayout(header, 1);
+
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(24, 8, 8, 8);
+    window->addWidget(lbl3);
+    window->addWidget(mmo2);
+    window->addLayout(reports);
+    window->addWidget(lv1, 1);
+    resize(930, 596);
+}
+
+void TForm1::setUpTable() {
+    lv1->setModel(records);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lv1->setShowGrid(true);
+    lv1->setWordWrap(false);
+    lv1->verticalHeader()->hide();
+    lv1->verticalHeader()->setDefaultSectionSize(lv1->fontMetrics().height() + 4);
+    lv1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    lv1->horizontalHeader()->setHighlightSections(false);
+    lv1->horizontalHeader()->setStretchLastSection(false);
+    fitColumns();
+}
+
+void TForm1::setUpShortcuts() {
+    auto* copy = new QAction(text::CopyRows, lv1);
+    copy->setObjectName(QStringLiteral("copyRows"));
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    lv1->addAction(copy);
+    lv1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(copy, &QAction::triggered, this, &TForm1::copySelectedRows);
+
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        auto* analyse = new QShortcut(QKeySequence(keys), mmo2);
+        analyse->setContext(Qt::WidgetShortcut);
+        connect(analyse, &QShortcut::activated, this, &TForm1::btn1Click);
+    }
+}
+
+void TForm1::connectControls() {
+    connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
+    connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
+    mmo3->installEventFilter(this);
+    lbl2->installEventFilter(this);
+}
+
+void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
+
+void TForm1::placeOnScreen() {
+    if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window restored from the task bar is shown again by the system; the
+    // date is added only when the program shows the window.
+    if (!event->spontaneous()) FormShow();
+}
+
+void TForm1::FormShow() { setWindowTitle(text::CaptionWithDate(windowTitle(), QDate::currentDate())); }
+
+void TForm1::btn1Click() {
+    mmo1->clear();
+    try {
+        const QString dumpText = mmo2->toPlainText();
+        const report::HexDump dump = report::ParseHexDump(dumpText);
+        mmo1->appendPlainText(report::ByteCountLine(dump));
+        clearTable();
+        mbus::TMbusHelper decoder;
+        decoder.AnswerFromSlave(dump.FrameBytes);
+        showReport(report::ReportFrame(decoder), dump, dumpText);
+    } catch (const std::exception& error) {
+        notify({Notice::Kind::Error, report::ErrorBoxText(QString::fromUtf8(error.what()))});
+    }
+}
+
+void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {
+    mmo1->setPlainText(frame.device.join(QLatin1Char('\n')));
+    mmo1->moveCursor(QTextCursor::Start);
+    mmo3->setPlainText(frame.header.join(QLatin1Char('\n')));
+
+    BytePlaces places;
+    QStringList tips;
+    for (const report::FrameRange& range : frame.recordRanges) {
+        places.records.append(report::TextSpans(dump, dumpText, range));
+        tips.append(report::RecordBytesText(range, dump.count));
+    }
+    places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
+    if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
+    bytePlaces = std::move(places);
+    records->setRows(frame.rows, tips);
+    fitColumns();
+
+    lbl2->setText(frame.mdh);
+    if (!frame.warning.isEmpty()) notify({Notice::Kind::Warning, frame.warning});
+}
+
+void TForm1::clearTable() {
+    records->clear();
+    forgetBytePlaces();
+}
+
+void TForm1::fitColumns() {
+    lv1->resizeColumnsToContents();
+    for (int column = 0; column < report::ColumnCount; ++column) {
+        const WidthLimit limit = ColumnWidthLimits[static_cast<std::size_t>(column)];
+        lv1->setColumnWidth(column, std::clamp(lv1->columnWidth(column), limit.least, limit.most));
+    }
+}
+
+void TForm1::copySelectedRows() {
+    QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) return;
+    std::sort(selected.begin(), selected.end());
+    QList<report::RecordRow> rows;
+    for (const QModelIndex& index : selected) rows.append(records->rows()[index.row()]);
+    QGuiApplication::clipboard()->setText(report::TabSeparated(rows));
+}
+
+void TForm1::forgetBytePlaces() {
+    bytePlaces.reset();
+    highlightBytes();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const Hover over = watched == mmo3 ? Hover::Header : Hover::Mdh;
+        hover = event->type() == QEvent::Enter ? over : Hover::Nothing;
+        highlightBytes();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::highlightBytes() {
+    QList<QTextEdit::ExtraSelection> selections;
+    if (bytePlaces) {
+        for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()), RecordBytesColour);
+        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, HoveredBytesColour);
+        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, HoveredBytesColour);
+    }
+    mmo2->setExtraSelections(selections);
+}
+
+void TForm1::showSelectedRecords() {
+    highlightBytes();
+    const QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    if (!bytePlaces || selected.isEmpty()) return;
+    const auto first = std::min_element(selected.begin(), selected.end());
+    scrollDumpTo(bytePlaces->records.value(first->row()));
+}
+
+// Brings the record's first byte into view by moving the caret there, which
+// leaves the caret where the user can go on from.
+void TForm1::scrollDumpTo(const QList<report::TokenSpan>& spans) {
+    if (spans.isEmpty()) return;
+    QTextCursor caret = mmo2->textCursor();
+    caret.setPosition(static_cast<int>(spans.front().start));
+    mmo2->setTextCursor(caret);
+    mmo2->ensureCursorVisible();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The analyser's single window: the hex dump goes in, «Анализ» fills the
+// device description, the fixed header, the record table and the MDH byte.
+// Every text shown comes from report/; the window only places it.
+
+#include "FrameReport.h"
+#include "Notice.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+class RecordTableModel;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // notify: where errors and warnings go; by default the standard message boxes.
+    explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
+
+    void btn1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Where the bytes of the last analysis stand in mmo2's text. Kept only
+    // while that text is unchanged, since any edit moves the tokens.
+    struct BytePlaces {
+        QList<QList<report::TokenSpan>> records;
+        QList<report::TokenSpan> header;
+        QList<report::TokenSpan> mdh;
+    };
+
+    void FormShow();
+
+    void createControls();
+    void applyFonts();
+    void arrangeControls();
+    void setUpTable();
+    void setUpShortcuts();
+    void connectControls();
+    void setInitialContents();
+    void placeOnScreen();
+
+    void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
+    void clearTable();
+    void fitColumns();
+    void copySelectedRows();
+    void forgetBytePlaces();
+    void showSelectedRecords();
+    void highlightBytes();
+    void scrollDumpTo(const QList<report::TokenSpan>& spans);
+
+    QPlainTextEdit* mmo2 = nullptr;
+    QPlainTextEdit* mmo1 = nullptr;
+    QPlainTextEdit* mmo3 = nullptr;
+    QPushButton* btn1 = nullptr;
+    QTableView* lv1 = nullptr;
+    QLabel* lbl1 = nullptr;
+    QLabel* lbl2 = nullptr;
+    QLabel* lbl3 = nullptr;
+    QLabel* lbl4 = nullptr;
+    QLabel* lbl5 = nullptr;
+    RecordTableModel* records = nullptr;
+
+    TNotifier notify;
+    std::optional<BytePlaces> bytePlaces;
+    enum class Hover { Nothing, Header, Mdh };
+    Hover hover = Hover::Nothing; // mmo3 stands for the header bytes, lbl2 for the MDH byte
+};
