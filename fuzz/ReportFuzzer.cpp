@@ -1,0 +1,109 @@
+// Fuzz target for the text side: the input is whatever a user pastes into the
+// dump box (as UTF-8). It runs the whole report pipeline, token reading,
+// decoding, every window text and every command-line format, under a locale
+// writing "." and one writing ",", and checks that only the tool's own errors
+// escape, that tokens map back to their bytes, that the report has one row per
+// record, and that the command-line formats stay well formed.
+
+#include "AnalysisError.h"
+#include "FrameReport.h"
+#include "FuzzRequire.h"
+#include "JsonFormat.h"
+#include "MBus.h"
+#include "TextFormat.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+const QLocale Dot(QLocale::English, QLocale::UnitedStates);
+const QLocale Comma(QLocale::Russian, QLocale::Russia);
+
+bool IsSeparator(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+void CheckTokens(const report::HexDump& dump, const QString& text) {
+    ZORVIK_FUZZ_REQUIRE(dump.count >= 0 && dump.count <= report::HexDump::Capacity);
+    ZORVIK_FUZZ_REQUIRE(dump.tokens.size() == static_cast<std::size_t>(dump.count));
+    qsizetype previousEnd = 0;
+    for (std::size_t k = 0; k < dump.tokens.size(); ++k) {
+        const report::TokenSpan token = dump.tokens[k];
+        ZORVIK_FUZZ_REQUIRE(token.start >= previousEnd && token.length > 0 && token.start + token.length <= text.size());
+        const QString digits = text.mid(token.start, token.length);
+        ZORVIK_FUZZ_REQUIRE(!std::any_of(digits.begin(), digits.end(), IsSeparator));
+        bool ok = false;
+        const auto value = digits.toULongLong(&ok, 16);
+        ZORVIK_FUZZ_REQUIRE(ok && value <= 0xFFFF'FFFFu && (value & 0xFF) == dump.FrameBytes[k]);
+        previousEnd = token.start + token.length;
+    }
+    for (std::size_t k = static_cast<std::size_t>(dump.count); k < dump.FrameBytes.size(); ++k)
+        ZORVIK_FUZZ_REQUIRE(dump.FrameBytes[k] == 0);
+}
+
+void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& decoder, const QLocale& locale) {
+    ZORVIK_FUZZ_REQUIRE(frame.rows.size() == decoder.Count());
+    ZORVIK_FUZZ_REQUIRE(frame.recordRanges.size() == decoder.Count());
+    ZORVIK_FUZZ_REQUIRE(frame.device.size() == 3 && frame.header.size() == 7 && frame.mdh.size() == 2);
+    ZORVIK_FUZZ_REQUIRE(frame.warning.isEmpty() == decoder.ScanBlocksError().empty());
+    int next = report::FirstRecordOffset;
+    for (const report::FrameRange& range : frame.recordRanges) {
+        ZORVIK_FUZZ_REQUIRE(range.offset == next && range.size >= 2);
+        next += range.size;
+    }
+    ZORVIK_FUZZ_REQUIRE(next <= report::FirstRecordOffset + decoder.VData().DataSize);
+    for (qsizetype r = 0; r < frame.rows.size(); ++r) {
+        ZORVIK_FUZZ_REQUIRE(frame.rows[r][0] == QString::number(r + 1));
+        const QStringList tsv = report::TsvRow(frame.rows[r]).chopped(1).split(u'\t');
+        ZORVIK_FUZZ_REQUIRE(tsv.size() == report::ColumnCount);
+    }
+    const QString text = report::TextReport(frame);
+    ZORVIK_FUZZ_REQUIRE(text.count(u'\n') >= 3 + 1 + 7 + 1 + 2 + frame.rows.size());
+    (void)locale;
+}
+
+void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
+    std::string json;
+    report::AppendJsonFrame(json, dump, decoder, 1);
+    ZORVIK_FUZZ_REQUIRE(!json.empty() && json.back() == '\n');
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
+    ZORVIK_FUZZ_REQUIRE(error.error == QJsonParseError::NoError && document.isObject());
+    ZORVIK_FUZZ_REQUIRE(document.object()["records"].toArray().size() == decoder.Count());
+}
+
+void Analyse(const QString& text) {
+    report::HexDump dump;
+    try {
+        dump = report::ParseHexDump(text);
+    } catch (const report::AnalysisError& e) {
+        ZORVIK_FUZZ_REQUIRE(!report::ErrorBoxText(QString::fromUtf8(e.what())).isEmpty());
+        return;
+    }
+    CheckTokens(dump, text);
+    const QString countLine = report::ByteCountLine(dump);
+    ZORVIK_FUZZ_REQUIRE(countLine.startsWith(QStringLiteral("Число байт в пакете ")));
+
+    mbus::TMbusHelper decoder;
+    try {
+        decoder.AnswerFromSlave(dump.FrameBytes);
+    } catch (const mbus::EMbusError& e) {
+        std::string json;
+        report::AppendJsonError(json, e.what(), &dump, 1);
+        ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
+        return;
+    }
+    for (const QLocale& locale : {Dot, Comma}) CheckReport(report::ReportFrame(decoder, locale), decoder, locale);
+    CheckJson(dump, decoder);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Analyse(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    return 0;
+}
