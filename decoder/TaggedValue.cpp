@@ -62,6 +62,8 @@ std::int32_t Rounded(double number) {
 }
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Clang before 17 does not deduce aggregate template arguments on its own.
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 
