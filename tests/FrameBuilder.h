@@ -17,7 +17,7 @@ inline Bytes LongFrameWith(const Bytes& records, const Bytes& header = SampleHea
     userData.insert(userData.end(), records.begin(), records.end());
     const auto L = static_cast<std::uint8_t>(userData.size() + 3);
     Bytes frame = {0x68, L, L, 0x68, 0x08, 0xFD, ci};
-    frame.insert(frame.end(), userData.begin(), userData.end());
+    for (std::uint8_t b : userData) frame.push_back(b); // insert() trips a false -Warray-bounds in GCC 12
     std::uint8_t sum = 0;
     for (std::size_t k = 4; k < frame.size(); ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
     frame.push_back(sum);
