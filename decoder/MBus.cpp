@@ -91,7 +91,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     std::memcpy(&VariableData, LFrame.UserData.data(), LFrame.UserDataSize);
     VariableData.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
 
-    std::uint8_t checksum = LFrame.C_Field + LFrame.A_Field + LFrame.CI_Field;
+    auto checksum = static_cast<std::uint8_t>(LFrame.C_Field + LFrame.A_Field + LFrame.CI_Field);
     for (std::size_t k = 0; k < LFrame.UserDataSize; ++k) checksum = static_cast<std::uint8_t>(checksum + LFrame.UserData[k]);
     if (checksum != bytes[L + 4])
         throw EMbusError("Ошибка CRC: ожидалось " + Hex(checksum) + " получено " + Hex(bytes[L + 4]));

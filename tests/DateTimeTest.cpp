@@ -40,7 +40,9 @@ TEST(DateTime, TypeGDates) {
         const Block b = TimePoint(record);
         EXPECT_EQ(b.VType, ValueTypes::vtDate);
         EXPECT_EQ(b.Valid, c.valid);
-        if (c.valid) EXPECT_EQ(b.varValue, c.value);
+        if (c.valid) {
+            EXPECT_EQ(b.varValue, c.value);
+        }
     }
 }
 
