@@ -95,6 +95,29 @@ bool ChainIsWhole(std::uint8_t head, const ByteList& chain) {
     return !(chain[chain.size() - 1] & 0x80);
 }
 
+// The alternative of varValue that each kind decodes to; a time point holds a
+// date-time whenever it is valid.
+bool ValueFitsKind(const Block& record) {
+    const TaggedValue& value = record.varValue;
+    using enum ValueTypes;
+    switch (record.VType) {
+    case vtDate:
+    case vtDateTime: return record.Valid == 0 || std::holds_alternative<TDateTime>(value);
+    default: break;
+    }
+    if (record.Value.empty()) return std::holds_alternative<std::uint8_t>(value);
+    switch (record.VType) {
+    case vtInt: return std::holds_alternative<std::int32_t>(value);
+    case vtBigInt:
+    case vtBCD: return std::holds_alternative<std::int64_t>(value);
+    case vtShort: return std::holds_alternative<std::int8_t>(value);
+    case vtSmall: return std::holds_alternative<std::int16_t>(value);
+    case vtSingle: return std::holds_alternative<double>(value);
+    case vtStr: return std::holds_alternative<ByteString>(value);
+    default: return false;
+    }
+}
+
 void CheckRecord(const Block& record) {
     ZORVIK_FUZZ_REQUIRE(ChainIsWhole(record.DIF, record.DIFE));
     ZORVIK_FUZZ_REQUIRE(ChainIsWhole(record.VIF, record.VIFE));
@@ -113,6 +136,10 @@ void CheckRecord(const Block& record) {
     ZORVIK_FUZZ_REQUIRE(record.DV.lCode == -1 || (record.DV.lCode >= 1 && record.DV.lCode <= 36));
     ZORVIK_FUZZ_REQUIRE(record.Valid <= 1 && record.SummerTime <= 1);
     ZORVIK_FUZZ_REQUIRE(static_cast<std::size_t>(record.VType) < ValueTypeNames.size());
+    // Only the time-point VIFs "E110 110n" give dates.
+    const bool timePoint = (record.VIF & 0x7E) == 0x6C;
+    ZORVIK_FUZZ_REQUIRE(timePoint == (record.VType == ValueTypes::vtDate || record.VType == ValueTypes::vtDateTime));
+    ZORVIK_FUZZ_REQUIRE(ValueFitsKind(record));
 }
 
 // The record as it stood in the frame.
@@ -205,6 +232,13 @@ void CheckRecords(const TMbusHelper& decoder) {
     CheckScanEnd(decoder, received, laidOut.size());
 }
 
+// What a decoder made of a frame, for comparing two decodings.
+std::string Outcome(const TMbusHelper& decoder) {
+    std::string outcome = decoder.DataInHex() + '|' + decoder.ScanBlocksError() + '|' + std::to_string(decoder.MDH());
+    for (const Block& record : decoder.Blocks()) outcome += '|' + std::to_string(record.Value.size());
+    return outcome;
+}
+
 void CheckAnswer(Bytes frame) {
     const bool acceptable = Acceptable(frame);
     TMbusHelper decoder;
@@ -218,6 +252,16 @@ void CheckAnswer(Bytes frame) {
     ZORVIK_FUZZ_REQUIRE(acceptable);
     CheckHeader(decoder, frame);
     CheckRecords(decoder);
+
+    // Bytes past the stop byte are none of the frame's business. Decoded from
+    // a copy that ends at the stop byte, ASan also sees any read past it.
+    const std::size_t L = frame[1];
+    if (frame.size() > L + 6) {
+        const std::vector<std::uint8_t> exact(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(L + 6));
+        TMbusHelper again;
+        again.AnswerFromSlave(exact.data(), exact.size());
+        ZORVIK_FUZZ_REQUIRE(Outcome(again) == Outcome(decoder));
+    }
 }
 
 // Mutations seldom keep length, stop byte and checksum right, so each input is
