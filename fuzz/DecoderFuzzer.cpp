@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ std::uint8_t Checksum(Bytes frame, std::size_t L) {
     return sum;
 }
 
-// Start, length, stop byte and checksum are right; the bytes may go on past the stop byte.
+// Start bytes, length and stop byte are right; more bytes may follow the stop byte.
 bool FramingSound(Bytes frame) {
     if (frame.size() < 4 || frame[0] != StartByte || frame[3] != StartByte || frame[1] != frame[2]) return false;
     const std::size_t L = frame[1];
