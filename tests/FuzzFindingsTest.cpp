@@ -24,7 +24,7 @@ std::string MessageOf(const std::function<void()>& action) {
 } // namespace
 
 // A text value that is no number is quoted in the message; a NUL among its
-// bytes used to end what() there, and other control bytes garbled the text.
+// bytes would end what() there, and other control bytes would garble the text.
 TEST(FuzzFindings, MessageQuotesEveryByteOfATextValue) {
     struct Case {
         const char* what;
