@@ -3,11 +3,14 @@ BUILD ?= build
 RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
+FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds
 
 all: build
 
@@ -46,5 +49,21 @@ instructions: bench-build
 	@sh scripts/install-packages.sh valgrind
 	sh bench/instructions.sh $(RELEASE_BUILD)
 
+# The whole suite, fuzz corpus replay included, under ASan and UBSan.
+test-sanitize:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DZORVIK_SANITIZE=ON"
+
+# Each fuzzer for FUZZ_SECONDS, one after the other; crash inputs land in fuzz/crashes/<fuzzer>/.
+fuzz: deps
+	@sh scripts/install-packages.sh $(FUZZ_PACKAGES)
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
+	      -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
+
+# Writes the decoder fuzzer's seed corpus again after its generator changed.
+fuzz-seeds: build
+	$(BUILD)/fuzz/decoder_seeds write fuzz/corpus/decoder
+
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD)

@@ -11,16 +11,24 @@
 namespace mbus {
 namespace {
 
+constexpr bool IsControl(unsigned char b) { return b < 0x20 || (b >= 0x7F && b <= 0x9F); }
+
 // Byte strings name themselves in messages one code point per byte, as the
-// plain-text unit does.
-std::string Latin1ToUtf8(const std::string& bytes) {
+// plain-text unit does. A control byte is written as #$NN, the notation the
+// other messages use for bytes: a NUL would end what() there, and the others
+// would garble the text the user sees.
+std::string QuotedBytes(const std::string& bytes) {
+    static constexpr char HexDigits[] = "0123456789ABCDEF";
     std::string text;
-    for (unsigned char b : bytes) AppendCodePoint(text, b);
+    for (unsigned char b : bytes) {
+        if (IsControl(b)) text += {'#', '$', HexDigits[b >> 4], HexDigits[b & 0x0F]};
+        else AppendCodePoint(text, b);
+    }
     return text;
 }
 
 [[noreturn]] void NotA(const char* what, const std::string& bytes) {
-    throw EMbusError("''" + Latin1ToUtf8(bytes) + "'' is not a valid " + what + " value");
+    throw EMbusError("''" + QuotedBytes(bytes) + "'' is not a valid " + what + " value");
 }
 
 bool StartsLikeANumber(const std::string& text, char decimalPoint) {
@@ -62,6 +70,8 @@ std::int32_t Rounded(double number) {
 }
 
 template <class... F> struct Overloaded : F... { using F::operator()...; };
+// Clang before 17 does not deduce aggregate template arguments on its own.
+template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 

@@ -12,10 +12,13 @@
 #include "MBus.h"
 #include "TextFormat.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,7 +48,7 @@ void CheckTokens(const report::HexDump& dump, const QString& text) {
         ZORVIK_FUZZ_REQUIRE(dump.FrameBytes[k] == 0);
 }
 
-void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& decoder, const QLocale& locale) {
+void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& decoder) {
     ZORVIK_FUZZ_REQUIRE(frame.rows.size() == decoder.Count());
     ZORVIK_FUZZ_REQUIRE(frame.recordRanges.size() == decoder.Count());
     ZORVIK_FUZZ_REQUIRE(frame.device.size() == 3 && frame.header.size() == 7 && frame.mdh.size() == 2);
@@ -63,7 +66,6 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
     }
     const QString text = report::TextReport(frame);
     ZORVIK_FUZZ_REQUIRE(text.count(u'\n') >= 3 + 1 + 7 + 1 + 2 + frame.rows.size());
-    (void)locale;
 }
 
 void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
@@ -97,7 +99,7 @@ void Analyse(const QString& text) {
         ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
         return;
     }
-    for (const QLocale& locale : {Dot, Comma}) CheckReport(report::ReportFrame(decoder, locale), decoder, locale);
+    for (const QLocale& locale : {Dot, Comma}) CheckReport(report::ReportFrame(decoder, locale), decoder);
     CheckJson(dump, decoder);
 }
 

@@ -1,0 +1,292 @@
+// Fuzz target for the decoder: the input is a meter's answer as raw bytes.
+// Beyond "no crash" it checks that only EMbusError escapes, that indices stay
+// in range, that a frame is accepted exactly when its framing (EN 13757-2) is
+// sound, and that the stored records, laid end to end, give back the record
+// bytes of the frame up to where the scan stopped.
+
+#include "FuzzRequire.h"
+#include "MBus.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace {
+
+using namespace mbus;
+using Bytes = std::span<const std::uint8_t>;
+
+constexpr std::uint8_t StartByte = 0x68;
+constexpr std::uint8_t StopByte = 0x16;
+constexpr std::uint8_t VariableDataStructure = 0x72;
+constexpr std::size_t FixedHeaderSize = 12;
+constexpr std::size_t FirstRecordByte = 7 + FixedHeaderSize;
+constexpr std::size_t LongestFrame = 255 + 6;
+
+constexpr std::string_view UnsupportedDif = "Неподдерживаемый тип данных DIF = ";
+constexpr std::string_view NotAnInteger = "'' is not a valid integer value";
+
+// Data length by the DIF's data field (EN 13757-3), written out again here so
+// that the decoder's own table is checked against it: -1 variable, -2 none.
+constexpr int DataLength[16] = {0, 1, 2, 3, 4, 4, 6, 8, -2, 1, 2, 3, 4, -1, 6, -2};
+
+std::uint8_t Checksum(Bytes frame, std::size_t L) {
+    std::uint8_t sum = 0;
+    for (std::size_t k = 4; k < L + 4; ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
+    return sum;
+}
+
+// Start bytes, length and stop byte are right; more bytes may follow the stop byte.
+bool FramingSound(Bytes frame) {
+    if (frame.size() < 4 || frame[0] != StartByte || frame[3] != StartByte || frame[1] != frame[2]) return false;
+    const std::size_t L = frame[1];
+    return frame.size() >= L + 6 && frame[L + 5] == StopByte;
+}
+
+// What the decoder must accept: sound framing around a variable data structure
+// with room for its fixed header. Shorter structures are rejected by choice.
+bool Acceptable(Bytes frame) {
+    if (!FramingSound(frame)) return false;
+    const std::size_t L = frame[1];
+    return L >= 3 + FixedHeaderSize && frame[6] == VariableDataStructure && Checksum(frame, L) == frame[L + 4];
+}
+
+std::string Hex(Bytes bytes) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        if (!text.empty()) text += ' ';
+        text += Digits[b >> 4];
+        text += Digits[b & 0x0F];
+    }
+    return text;
+}
+
+// VIFString holds one code point U+0000..U+00FF per received byte, in UTF-8.
+std::vector<std::uint8_t> ReceivedBytesOf(const std::string& text) {
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const auto lead = static_cast<std::uint8_t>(text[k]);
+        if (lead < 0x80) {
+            bytes.push_back(lead);
+            continue;
+        }
+        ZORVIK_FUZZ_REQUIRE((lead == 0xC2 || lead == 0xC3) && k + 1 < text.size());
+        const auto trail = static_cast<std::uint8_t>(text[++k]);
+        ZORVIK_FUZZ_REQUIRE((trail & 0xC0) == 0x80);
+        bytes.push_back(static_cast<std::uint8_t>(((lead & 0x03) << 6) | (trail & 0x3F)));
+    }
+    return bytes;
+}
+
+bool IsPlainTextVif(std::uint8_t vif) { return (vif & 0x7F) == 0x7C; }
+
+// An extension chain: present exactly when its head has bit 7 set, and every
+// byte but the last has bit 7 set.
+bool ChainIsWhole(std::uint8_t head, const ByteList& chain) {
+    if (!(head & 0x80)) return chain.empty();
+    if (chain.empty()) return false;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+        if (!(chain[k] & 0x80)) return false;
+    return !(chain[chain.size() - 1] & 0x80);
+}
+
+// The alternative of varValue that each kind decodes to; a time point holds a
+// date-time whenever it is valid.
+bool ValueFitsKind(const Block& record) {
+    const TaggedValue& value = record.varValue;
+    using enum ValueTypes;
+    switch (record.VType) {
+    case vtDate:
+    case vtDateTime: return record.Valid == 0 || std::holds_alternative<TDateTime>(value);
+    default: break;
+    }
+    if (record.Value.empty()) return std::holds_alternative<std::uint8_t>(value);
+    switch (record.VType) {
+    case vtInt: return std::holds_alternative<std::int32_t>(value);
+    case vtBigInt:
+    case vtBCD: return std::holds_alternative<std::int64_t>(value);
+    case vtShort: return std::holds_alternative<std::int8_t>(value);
+    case vtSmall: return std::holds_alternative<std::int16_t>(value);
+    case vtSingle: return std::holds_alternative<double>(value);
+    case vtStr: return std::holds_alternative<ByteString>(value);
+    default: return false;
+    }
+}
+
+void CheckRecord(const Block& record) {
+    ZORVIK_FUZZ_REQUIRE(ChainIsWhole(record.DIF, record.DIFE));
+    ZORVIK_FUZZ_REQUIRE(ChainIsWhole(record.VIF, record.VIFE));
+    ZORVIK_FUZZ_REQUIRE(record.VIFString.empty() || IsPlainTextVif(record.VIF));
+
+    const int length = DataLength[record.DIF & 0x0F];
+    ZORVIK_FUZZ_REQUIRE(length != -2);
+    ZORVIK_FUZZ_REQUIRE(length == -1 || record.Value.size() == static_cast<std::size_t>(length));
+
+    ZORVIK_FUZZ_REQUIRE(record.DB.ExtensionBit == record.DIF >> 7);
+    ZORVIK_FUZZ_REQUIRE(record.DB.LSB == ((record.DIF >> 6) & 1));
+    ZORVIK_FUZZ_REQUIRE(record.DB.FunctionField == ((record.DIF >> 4) & 3));
+    ZORVIK_FUZZ_REQUIRE(record.DB.DataField == (record.DIF & 0x0F));
+    ZORVIK_FUZZ_REQUIRE(record.DE.ExtensionBit == 0);
+
+    ZORVIK_FUZZ_REQUIRE(record.DV.lCode == -1 || (record.DV.lCode >= 1 && record.DV.lCode <= 36));
+    ZORVIK_FUZZ_REQUIRE(record.Valid <= 1 && record.SummerTime <= 1);
+    ZORVIK_FUZZ_REQUIRE(static_cast<std::size_t>(record.VType) < ValueTypeNames.size());
+    // Only the time-point VIFs "E110 110n" give dates.
+    const bool timePoint = (record.VIF & 0x7E) == 0x6C;
+    ZORVIK_FUZZ_REQUIRE(timePoint == (record.VType == ValueTypes::vtDate || record.VType == ValueTypes::vtDateTime));
+    ZORVIK_FUZZ_REQUIRE(ValueFitsKind(record));
+}
+
+// The record as it stood in the frame.
+void AppendReceivedBytes(const Block& record, std::vector<std::uint8_t>& into) {
+    into.push_back(record.DIF);
+    into.insert(into.end(), record.DIFE.begin(), record.DIFE.end());
+    into.push_back(record.VIF);
+    if (IsPlainTextVif(record.VIF)) {
+        const std::vector<std::uint8_t> text = ReceivedBytesOf(record.VIFString);
+        ZORVIK_FUZZ_REQUIRE(text.size() <= 0xFF);
+        into.push_back(static_cast<std::uint8_t>(text.size()));
+        into.insert(into.end(), text.begin(), text.end());
+    }
+    into.insert(into.end(), record.VIFE.begin(), record.VIFE.end());
+    if (DataLength[record.DIF & 0x0F] == -1) into.push_back(static_cast<std::uint8_t>(record.Value.size()));
+    into.insert(into.end(), record.Value.begin(), record.Value.end());
+}
+
+template <class Read> bool ThrowsDecoderError(Read read) {
+    try {
+        read();
+    } catch (const EMbusError&) {
+        return true;
+    }
+    return false;
+}
+
+void CheckHeader(const TMbusHelper& decoder, Bytes frame) {
+    const std::size_t L = frame[1];
+    ZORVIK_FUZZ_REQUIRE(decoder.PrimaryID() == frame[5]);
+    ZORVIK_FUZZ_REQUIRE(decoder.MeterVersionIDInt() == frame[7 + 6]);
+    ZORVIK_FUZZ_REQUIRE(decoder.MeterVersionID() == std::to_string(frame[7 + 6]));
+    ZORVIK_FUZZ_REQUIRE(decoder.IDNumber() >= 0 && decoder.IDNumber() <= 99'999'999);
+    ZORVIK_FUZZ_REQUIRE(!decoder.MeterType().empty());
+    ZORVIK_FUZZ_REQUIRE(decoder.DataInHex() == Hex(frame.first(L + 4)));
+
+    const VDS_DATA data = decoder.VData();
+    const Bytes header{reinterpret_cast<const std::uint8_t*>(&data.Header), FixedHeaderSize};
+    ZORVIK_FUZZ_REQUIRE(std::ranges::equal(header, frame.subspan(7, FixedHeaderSize)));
+    ZORVIK_FUZZ_REQUIRE(data.DataSize == L - 3 - FixedHeaderSize);
+    ZORVIK_FUZZ_REQUIRE(std::ranges::equal(Bytes(data.Data).first(data.DataSize),
+                                           frame.subspan(FirstRecordByte, data.DataSize)));
+    ZORVIK_FUZZ_REQUIRE(std::ranges::all_of(Bytes(data.Data).subspan(data.DataSize), [](auto b) { return b == 0; }));
+}
+
+// Why the scan stopped, against where it stopped: `consumed` record bytes.
+void CheckScanEnd(const TMbusHelper& decoder, Bytes received, std::size_t consumed) {
+    const std::string& error = decoder.ScanBlocksError();
+    if (error.empty()) {
+        // A complete scan leaves less than a record: nothing, or one byte that is the MDH.
+        ZORVIK_FUZZ_REQUIRE(consumed + 2 > received.size());
+        ZORVIK_FUZZ_REQUIRE(decoder.MDH() == (consumed + 1 == received.size() ? received.back() : 0));
+        return;
+    }
+    // Otherwise a record was begun (two bytes at least) and not stored.
+    ZORVIK_FUZZ_REQUIRE(consumed + 2 <= received.size());
+    if (error.starts_with(UnsupportedDif)) {
+        const std::uint8_t dif = received[consumed];
+        ZORVIK_FUZZ_REQUIRE(DataLength[dif & 0x0F] == -2);
+        ZORVIK_FUZZ_REQUIRE(error.substr(UnsupportedDif.size()) == std::to_string(dif));
+        ZORVIK_FUZZ_REQUIRE(decoder.MDH() == 0 || decoder.MDH() == received.back());
+        return;
+    }
+    ZORVIK_FUZZ_REQUIRE(error == "Запись " + std::to_string(decoder.Count() + 1) + " выходит за пределы данных пакета");
+    ZORVIK_FUZZ_REQUIRE(decoder.MDH() == 0);
+}
+
+void CheckRecords(const TMbusHelper& decoder) {
+    const VDS_DATA data = decoder.VData();
+    const Bytes received = Bytes(data.Data).first(data.DataSize);
+    const std::int32_t count = decoder.Count();
+    ZORVIK_FUZZ_REQUIRE(count >= 0 && static_cast<std::size_t>(count) <= received.size() / 2);
+    ZORVIK_FUZZ_REQUIRE(decoder.Blocks().size() == static_cast<std::size_t>(count));
+
+    std::vector<std::uint8_t> laidOut;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const Block record = decoder.Item(k);
+        CheckRecord(record);
+        AppendReceivedBytes(record, laidOut);
+        // Only a text value may fail to be a number.
+        const bool failed = ThrowsDecoderError([&] { (void)decoder.ItemVorlaValue(k); });
+        ZORVIK_FUZZ_REQUIRE(!failed || std::holds_alternative<ByteString>(record.varValue));
+    }
+    for (std::int32_t outside : {-1, count, count + 1}) {
+        ZORVIK_FUZZ_REQUIRE(ThrowsDecoderError([&] { (void)decoder.Item(outside); }));
+        ZORVIK_FUZZ_REQUIRE(ThrowsDecoderError([&] { (void)decoder.ItemVorlaValue(outside); }));
+    }
+    ZORVIK_FUZZ_REQUIRE(laidOut.size() <= received.size());
+    ZORVIK_FUZZ_REQUIRE(std::ranges::equal(laidOut, received.first(laidOut.size())));
+    CheckScanEnd(decoder, received, laidOut.size());
+}
+
+// What a decoder made of a frame, for comparing two decodings.
+std::string Outcome(const TMbusHelper& decoder) {
+    std::string outcome = decoder.DataInHex() + '|' + decoder.ScanBlocksError() + '|' + std::to_string(decoder.MDH());
+    for (const Block& record : decoder.Blocks()) outcome += '|' + std::to_string(record.Value.size());
+    return outcome;
+}
+
+void CheckAnswer(Bytes frame) {
+    const bool acceptable = Acceptable(frame);
+    TMbusHelper decoder;
+    try {
+        decoder.AnswerFromSlave(frame.data(), frame.size());
+    } catch (const EMbusError& e) {
+        // A sound frame fails only where a time point's value is no integer.
+        ZORVIK_FUZZ_REQUIRE(!acceptable || std::string_view(e.what()).ends_with(NotAnInteger));
+        return;
+    }
+    ZORVIK_FUZZ_REQUIRE(acceptable);
+    CheckHeader(decoder, frame);
+    CheckRecords(decoder);
+
+    // Bytes past the stop byte are none of the frame's business. Decoded from
+    // a copy that ends at the stop byte, ASan also sees any read past it.
+    const std::size_t L = frame[1];
+    if (frame.size() > L + 6) {
+        const std::vector<std::uint8_t> exact(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(L + 6));
+        TMbusHelper again;
+        again.AnswerFromSlave(exact.data(), exact.size());
+        ZORVIK_FUZZ_REQUIRE(Outcome(again) == Outcome(decoder));
+    }
+}
+
+// Mutations seldom keep length, stop byte and checksum right, so each input is
+// also decoded with its framing put right around the same record bytes.
+std::vector<std::uint8_t> Reframed(Bytes input) {
+    std::vector<std::uint8_t> frame(input.begin(), input.begin() + std::min(input.size(), LongestFrame));
+    if (frame.size() < FirstRecordByte + 2) return {};
+    const std::size_t L = frame.size() - 6;
+    frame[0] = frame[3] = StartByte;
+    frame[1] = frame[2] = static_cast<std::uint8_t>(L);
+    frame[6] = VariableDataStructure;
+    frame[L + 4] = Checksum(frame, L);
+    frame[L + 5] = StopByte;
+    return frame;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Bytes input{data, size};
+    CheckAnswer(input);
+    if (!Acceptable(input)) {
+        const std::vector<std::uint8_t> frame = Reframed(input);
+        if (!frame.empty()) CheckAnswer(frame);
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+// Inputs on which fuzzing caught the decoder out, each cut down to the
+// smallest records that still show the fault.
+
+#include "FrameBuilder.h"
+#include "MBus.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace mbus;
+
+namespace {
+
+std::string MessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const EMbusError& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+// A text value that is no number is quoted in the message; a NUL among its
+// bytes would end what() there, and other control bytes would garble the text.
+TEST(FuzzFindings, MessageQuotesEveryByteOfATextValue) {
+    struct Case {
+        const char* what;
+        Bytes records;
+        bool asVorlaValue; // the error comes from ItemVorlaValue(0), else from the date decoder
+        const char* message;
+    };
+    const Case cases[] = {
+        {"NUL in a date", {0x0D, 0x6D, 0x03, '1', 0x00, '2'}, false, "''1#$002'' is not a valid integer value"},
+        {"NUL first", {0x0D, 0x6C, 0x02, 0x00, '7'}, false, "''#$007'' is not a valid integer value"},
+        {"control bytes in a number", {0x0D, 0x13, 0x04, '5', 0x0A, 0x9B, 0xE9}, true,
+         "''5#$0A#$9B\u00E9'' is not a valid floating point value"},
+        {"DEL", {0x0D, 0x13, 0x02, 0x7F, 'z'}, true, "''#$7Fz'' is not a valid floating point value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMbusHelper decoder;
+        const Bytes frame = LongFrameWith(c.records);
+        if (c.asVorlaValue) {
+            decoder.AnswerFromSlave(frame);
+            EXPECT_EQ(MessageOf([&] { (void)decoder.ItemVorlaValue(0); }), c.message);
+        } else {
+            EXPECT_EQ(MessageOf([&] { decoder.AnswerFromSlave(frame); }), c.message);
+        }
+    }
+}
