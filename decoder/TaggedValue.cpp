@@ -1,6 +1,7 @@
 #include "TaggedValue.h"
 
 #include "CodePoints.h"
+#include "Overloaded.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,10 +69,6 @@ std::int32_t Rounded(double number) {
         throw EMbusError("''" + std::to_string(number) + "'' is not a valid integer value");
     return static_cast<std::int32_t>(rounded);
 }
-
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-// Clang before 17 does not deduce aggregate template arguments on its own.
-template <class... F> Overloaded(F...) -> Overloaded<F...>;
 
 } // namespace
 

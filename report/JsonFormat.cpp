@@ -2,6 +2,7 @@
 
 #include "Formatting.h"
 #include "FrameReport.h"
+#include "Overloaded.h"
 
 #include <charconv>
 #include <chrono>
@@ -151,11 +152,9 @@ std::string ValueText(const mbus::Block& record) {
     return {};
 }
 
-template <class... F> struct Overloaded : F... { using F::operator()...; };
-
 void Value(JsonWriter& json, const mbus::Block& record, const std::string& text) {
     if (IsDate(record) && record.Valid != 1) return json.Null();
-    std::visit(Overloaded{
+    std::visit(mbus::Overloaded{
                    [&](const mbus::ByteString&) { json.String(text); },
                    [&](mbus::TDateTime) { json.String(text); },
                    [&](double number) { json.Number(number); },
