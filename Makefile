@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions window-timings
 
 all: build
 
@@ -45,6 +45,9 @@ bench: bench-build
 instructions: bench-build
 	@sh scripts/install-packages.sh valgrind
 	sh bench/instructions.sh $(RELEASE_BUILD)
+
+window-timings: bench-build
+	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/window_timings
 
 clean:
 	rm -rf $(BUILD) $(RELEASE_BUILD)
