@@ -10,7 +10,7 @@ BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-deja
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings
 
 all: build
 
@@ -48,6 +48,9 @@ bench: bench-build
 instructions: bench-build
 	@sh scripts/install-packages.sh valgrind
 	sh bench/instructions.sh $(RELEASE_BUILD)
+
+window-timings: bench-build
+	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/window_timings
 
 # The whole suite, fuzz corpus replay included, under ASan and UBSan.
 test-sanitize:

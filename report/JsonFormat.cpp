@@ -4,10 +4,12 @@
 #include "FrameReport.h"
 #include "Overloaded.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <variant>
 
@@ -24,11 +26,16 @@ public:
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
-    // Ends the piece before and makes room for at most `bytes` more.
+    // Ends the piece before and makes room for at most `bytes` more. The
+    // area is only ever written before it is read, so it is not cleared, and
+    // it grows at least twofold so that a frame's pieces rarely move it.
     void Reserve(std::size_t bytes) {
         Commit();
-        if (scratch_.size() < bytes) scratch_.resize(bytes);
-        cursor_ = scratch_.data();
+        if (capacity_ < bytes) {
+            capacity_ = std::max(bytes, 2 * capacity_);
+            scratch_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        }
+        cursor_ = scratch_.get();
     }
 
     template <std::size_t N> void Literal(const char (&text)[N]) {
@@ -36,8 +43,21 @@ public:
         cursor_ += N - 1;
     }
     void Char(char c) { *cursor_++ = c; }
+    void Raw(std::string_view text) {
+        std::memcpy(cursor_, text.data(), text.size());
+        cursor_ += text.size();
+    }
     void Null() { Literal("null"); }
-    void Integer(long long value) { cursor_ = std::to_chars(cursor_, cursor_ + 24, value).ptr; }
+    void Integer(long long value) {
+        // Most members are small counts and codes: one or two digits are
+        // written directly rather than through the general conversion.
+        if (value >= 0 && value < 100) {
+            if (value >= 10) Char(static_cast<char>('0' + value / 10));
+            Char(static_cast<char>('0' + value % 10));
+            return;
+        }
+        cursor_ = std::to_chars(cursor_, cursor_ + 24, value).ptr;
+    }
     // The shortest text that reads back to the same double; integers as integers.
     void Number(double value) {
         if (!std::isfinite(value)) return String(GeneralFloat(value).toStdString()); // "NAN", "INF", "-INF"
@@ -76,7 +96,7 @@ public:
 
 private:
     void Commit() {
-        if (cursor_) out_.append(scratch_.data(), cursor_);
+        if (cursor_) out_.append(scratch_.get(), cursor_);
         cursor_ = nullptr;
     }
 
@@ -117,7 +137,8 @@ private:
     }
 
     std::string& out_;
-    std::string scratch_;
+    std::unique_ptr<char[]> scratch_;
+    std::size_t capacity_ = 0;
     char* cursor_ = nullptr;
 };
 
@@ -163,7 +184,7 @@ void Value(JsonWriter& json, const mbus::Block& record, const std::string& text)
                record.varValue);
 }
 
-void Record(JsonWriter& json, int index, int offset, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
+void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
     const std::string text = ValueText(record);
     json.Reserve(FixedRoom + 2 * (record.DIFE.size() + record.VIFE.size() + record.Value.size()) +
                  RoomPerTextByte * (text.size() + record.DV.Description.size() + record.DV.asUnit.size()));
@@ -171,9 +192,9 @@ void Record(JsonWriter& json, int index, int offset, const mbus::Block& record, 
     json.Literal("{\"n\":");
     json.Integer(index + 1);
     json.Literal(",\"offset\":");
-    json.Integer(offset);
+    json.Integer(place.offset);
     json.Literal(",\"size\":");
-    json.Integer(static_cast<long long>(mbus::RawSize(record)));
+    json.Integer(place.size);
     json.Literal(",\"dif\":");
     json.Hex(record.DIF);
     json.Literal(",\"dife\":");
@@ -185,13 +206,16 @@ void Record(JsonWriter& json, int index, int offset, const mbus::Block& record, 
     json.Literal(",\"data\":");
     json.Hex(record.Value.span());
     json.Literal(",\"type\":\"");
-    const std::string_view type = mbus::ValueTypeName(record.VType);
-    for (char c : type) json.Char(c);
+    json.Raw(mbus::ValueTypeName(record.VType));
     json.Literal("\",\"value\":");
     Value(json, record, text);
     json.Literal(",\"scaled\":");
-    if (IsDate(record) || record.VType == mbus::ValueTypes::vtStr) json.Null();
-    else json.Number(mbus::ValueAsDouble(record.varValue) * record.DV.Mult);
+    // A number is read once: its database value is the scaled value times the
+    // database multiplier, in the order ItemVorlaValue multiplies them.
+    const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
+    const double scaled = isNumber ? mbus::ValueAsDouble(record.varValue) * record.DV.Mult : 0;
+    if (isNumber) json.Number(scaled);
+    else json.Null();
     json.Literal(",\"description\":");
     json.String(record.DV.Description);
     json.Literal(",\"unit\":");
@@ -211,10 +235,14 @@ void Record(JsonWriter& json, int index, int offset, const mbus::Block& record, 
     json.Literal(",\"db_mult\":");
     json.Number(record.VORLA_MULT);
     json.Literal(",\"db_value\":");
-    try {
-        json.Number(decoder.ItemVorlaValue(index));
-    } catch (const mbus::EMbusError&) {
-        json.Null();
+    if (isNumber) {
+        json.Number(scaled * record.VORLA_MULT);
+    } else {
+        try {
+            json.Number(decoder.ItemVorlaValue(index)); // a date's day count, or a text read as a number
+        } catch (const mbus::EMbusError&) {
+            json.Null();
+        }
     }
     json.Char('}');
 }
@@ -288,8 +316,9 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     int offset = FirstRecordOffset;
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        Record(json, static_cast<int>(k), offset, blocks[k], decoder);
-        offset += static_cast<int>(mbus::RawSize(blocks[k]));
+        const FrameRange place{offset, static_cast<int>(mbus::RawSize(blocks[k]))};
+        Record(json, static_cast<int>(k), place, blocks[k], decoder);
+        offset += place.size;
     }
     json.Reserve(3);
     json.Literal("]}\n");

@@ -56,6 +56,15 @@ TEST(JsonFormat, EveryNumberReadsBackToTheSameDouble) {
     }
 }
 
+TEST(JsonFormat, IntegersOfEveryWidth) {
+    // 8-bit values on either side of each change in the number of digits.
+    for (const std::uint8_t b : {0x00, 0x01, 0x09, 0x0A, 0x63, 0x64, 0x7F, 0x80, 0xF6, 0xF7, 0xFF}) {
+        SCOPED_TRACE(int{b});
+        const QJsonObject r = FrameJson({0x01, 0x13, b})["records"].toArray()[0].toObject();
+        EXPECT_EQ(r["value"], static_cast<std::int8_t>(b)) << QJsonDocument(r).toJson().toStdString();
+    }
+}
+
 TEST(JsonFormat, ValuesOfEveryKind) {
     struct Case {
         Bytes record;
@@ -85,6 +94,9 @@ TEST(JsonFormat, RejectedFramesAndManufacturer) {
     dump.FrameBytes[1] = 0x10;
     AppendJsonError(out, "bad \"frame\"", &dump, 7);
     EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\"}\n");
+    out.clear();
+    AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr, 0);
+    EXPECT_EQ(out, "{\"error\":\"\\\"lead\\\\ in \\u0001 runs\\u001F\\u0009ёж\\\"\"}\n");
     out.clear();
     AppendJsonError(out, "x", nullptr, 0);
     EXPECT_EQ(out, "{\"error\":\"x\"}\n");
