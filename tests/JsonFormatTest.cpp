@@ -58,9 +58,9 @@ TEST(JsonFormat, EveryNumberReadsBackToTheSameDouble) {
 
 TEST(JsonFormat, IntegersOfEveryWidth) {
     // 8-bit values on either side of each change in the number of digits.
-    for (const std::uint8_t b : {0x00, 0x01, 0x09, 0x0A, 0x63, 0x64, 0x7F, 0x80, 0xF6, 0xF7, 0xFF}) {
-        SCOPED_TRACE(int{b});
-        const QJsonObject r = FrameJson({0x01, 0x13, b})["records"].toArray()[0].toObject();
+    for (const int b : {0x00, 0x01, 0x09, 0x0A, 0x63, 0x64, 0x7F, 0x80, 0xF6, 0xF7, 0xFF}) {
+        SCOPED_TRACE(b);
+        const QJsonObject r = FrameJson({0x01, 0x13, static_cast<std::uint8_t>(b)})["records"].toArray()[0].toObject();
         EXPECT_EQ(r["value"], static_cast<std::int8_t>(b)) << QJsonDocument(r).toJson().toStdString();
     }
 }
