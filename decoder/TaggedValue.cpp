@@ -58,8 +58,10 @@ std::int32_t ParseInteger(const std::string& bytes) {
     std::int32_t number = 0;
     const char* first = bytes.data() + (bytes.starts_with('+') ? 1 : 0);
     const char* last = bytes.data() + bytes.size();
+    // One sign at most: from_chars would take the '-' of "+-5" after the '+'.
+    if (first == last || (first != bytes.data() && *first == '-')) NotA("integer", bytes);
     const auto [end, error] = std::from_chars(first, last, number);
-    if (first == last || error != std::errc{} || end != last) NotA("integer", bytes);
+    if (error != std::errc{} || end != last) NotA("integer", bytes);
     return number;
 }
 

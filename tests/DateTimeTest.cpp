@@ -1,18 +1,14 @@
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "OnlyRecord.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace mbus;
 
 namespace {
-
-Block TimePoint(const Bytes& record) {
-    TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith(record));
-    EXPECT_EQ(decoder.Count(), 1);
-    return decoder.Item(0);
-}
 
 constexpr double Nov29th2019 = 43798; // days since 30.12.1899
 constexpr double Jan1st1901 = 367;
@@ -37,7 +33,7 @@ TEST(DateTime, TypeGDates) {
         SCOPED_TRACE(c.what);
         Bytes record = {0x02, 0x6C};
         record.insert(record.end(), c.data.begin(), c.data.end());
-        const Block b = TimePoint(record);
+        const Block b = OnlyRecord(record);
         EXPECT_EQ(b.VType, ValueTypes::vtDate);
         EXPECT_EQ(b.Valid, c.valid);
         if (c.valid) {
@@ -71,7 +67,7 @@ TEST(DateTime, TypeFDateTimes) {
         SCOPED_TRACE(c.what);
         Bytes record = {0x04, 0x6D};
         record.insert(record.end(), c.data.begin(), c.data.end());
-        const Block b = TimePoint(record);
+        const Block b = OnlyRecord(record);
         EXPECT_EQ(b.VType, ValueTypes::vtDateTime);
         EXPECT_EQ(b.Valid, c.valid);
         EXPECT_EQ(b.SummerTime, c.summer);
@@ -80,19 +76,24 @@ TEST(DateTime, TypeFDateTimes) {
 }
 
 TEST(DateTime, OtherValueKindsConvertToTheInteger) {
-    const Block bcd = TimePoint({0x0A, 0x6C, 0x17, 0x11}); // BCD 1117 = 0x045D: 29.04.2002
+    const Block bcd = OnlyRecord({0x0A, 0x6C, 0x17, 0x11}); // BCD 1117 = 0x045D: 29.04.2002
     EXPECT_EQ(bcd.Valid, 1);
     EXPECT_EQ(bcd.varValue, TaggedValue{TDateTime{37375}});
 
-    const Block text = TimePoint({0x0D, 0x6C, 0x05, '1', '1', '1', '6', '5'}); // "11165" = 0x2B9D
+    const Block text = OnlyRecord({0x0D, 0x6C, 0x05, '1', '1', '1', '6', '5'}); // "11165" = 0x2B9D
     EXPECT_EQ(text.VType, ValueTypes::vtDate);
     EXPECT_EQ(text.Valid, 1);
 
-    TMbusHelper decoder;
-    try {
-        decoder.AnswerFromSlave(LongFrameWith({0x0D, 0x6C, 0x02, 'x', 'y'}));
-        ADD_FAILURE() << "no error";
-    } catch (const EMbusError& e) {
-        EXPECT_STREQ(e.what(), "''xy'' is not a valid integer value");
+    for (const std::string notANumber : {"xy", "+-5", "-", "1 "}) {
+        SCOPED_TRACE(notANumber);
+        Bytes record = {0x0D, 0x6C, static_cast<std::uint8_t>(notANumber.size())};
+        for (char c : notANumber) record.push_back(static_cast<std::uint8_t>(c));
+        try {
+            TMbusHelper().AnswerFromSlave(LongFrameWith(record));
+            ADD_FAILURE() << "no error";
+        } catch (const EMbusError& e) {
+            EXPECT_EQ(e.what(), "''" + notANumber + "'' is not a valid integer value");
+        }
     }
+    EXPECT_EQ(OnlyRecord({0x0D, 0x6C, 0x06, '+', '1', '1', '1', '6', '5'}).Valid, 1);
 }

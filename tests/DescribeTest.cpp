@@ -1,21 +1,11 @@
 #include "DescribeVIF.h"
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "OnlyRecord.h"
 
 #include <gtest/gtest.h>
 
 using namespace mbus;
-
-namespace {
-
-Block Described(const Bytes& record) {
-    TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith(record));
-    EXPECT_EQ(decoder.Count(), 1);
-    return decoder.Item(0);
-}
-
-} // namespace
 
 TEST(DescribeVIF, RowsOfTheTable) {
     struct Case {
@@ -78,7 +68,7 @@ TEST(DescribeVIF, RowsOfTheTable) {
         {{0x04, 0xFF, 0x00, 1, 0, 0, 0}, -1, "", "", 1, 100, 1},
     };
     for (const Case& c : cases) {
-        const Block b = Described(c.record);
+        const Block b = OnlyRecord(c.record);
         SCOPED_TRACE("row " + std::to_string(c.row) + " " + c.description);
         EXPECT_EQ(b.DV.lCode, c.row);
         EXPECT_EQ(b.DV.Description, c.description);
@@ -109,7 +99,7 @@ TEST(DescribeVIF, PulseAndFunctionSuffixes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.description);
-        const Block b = Described(c.record);
+        const Block b = OnlyRecord(c.record);
         EXPECT_EQ(b.DV.Description, c.description);
         EXPECT_EQ(b.DV.asUnit, c.unit);
         EXPECT_EQ(b.VORLA_DB_CODE, c.dbCode);
@@ -117,9 +107,9 @@ TEST(DescribeVIF, PulseAndFunctionSuffixes) {
 }
 
 TEST(DescribeVIF, ValueTimesMultGivesEngineeringUnits) {
-    const Block b = Described({0x02, 0x59, 0x65, 0x08});
+    const Block b = OnlyRecord({0x02, 0x59, 0x65, 0x08});
     EXPECT_DOUBLE_EQ(ValueAsDouble(b.varValue) * b.DV.Mult, 21.49);
-    const Block hca = Described({0x02, 0x6E, 0x39, 0x30});
+    const Block hca = OnlyRecord({0x02, 0x6E, 0x39, 0x30});
     EXPECT_EQ(ValueAsDouble(hca.varValue) * hca.DV.Mult, 12345);
 }
 
@@ -140,7 +130,7 @@ TEST(DescribeVIF, ExtensionCodesNeedTheirVife) {
 }
 
 TEST(DescribeVIF, ResetsWhatAnEarlierDescriptionLeft) {
-    Block record = Described({0x14, 0x13, 1, 0, 0, 0});
+    Block record = OnlyRecord({0x14, 0x13, 1, 0, 0, 0});
     record.VIF = 0x7F;
     record.DB.FunctionField = 0;
     DescribeVIF(record);

@@ -1,5 +1,6 @@
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "OnlyRecord.h"
 #include "SampleAnswer.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,6 @@ TMbusHelper Decoded(const Bytes& records) {
     TMbusHelper decoder;
     decoder.AnswerFromSlave(LongFrameWith(records));
     return decoder;
-}
-
-Block OnlyRecord(const Bytes& record) {
-    const TMbusHelper decoder = Decoded(record);
-    EXPECT_EQ(decoder.Count(), 1);
-    EXPECT_EQ(decoder.ScanBlocksError(), "");
-    return decoder.Item(0);
 }
 
 } // namespace
