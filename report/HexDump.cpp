@@ -3,6 +3,7 @@
 #include "AnalysisError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <array>
@@ -69,6 +70,14 @@ HexDump ParseHexDump(QStringView text) {
         dump.tokens.push_back({start, position - start});
     }
     return dump;
+}
+
+QString DumpPaste(const QString& text) {
+    if (text.size() <= PasteLimit) return text;
+    const HexDump dump = ParseHexDump(text);
+    QStringList tokens;
+    for (const TokenSpan& token : dump.tokens) tokens.append(text.sliced(token.start, token.length));
+    return tokens.join(QLatin1Char(' '));
 }
 
 } // namespace report

@@ -2,6 +2,7 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -30,5 +31,15 @@ struct HexDump {
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
 // more tokens than a long frame can hold.
 [[nodiscard]] HexDump ParseHexDump(QStringView text);
+
+// The longest paste the dump box takes as it comes: a long frame written out
+// generously is far shorter, while a text box takes seconds to lay out
+// megabytes of text.
+inline constexpr qsizetype PasteLimit = 64 * 1024;
+
+// What a paste puts into the dump box: the text itself up to PasteLimit,
+// beyond it its tokens joined by single blanks. A long paste that cannot be
+// one frame throws the AnalysisError that analysing it would give.
+[[nodiscard]] QString DumpPaste(const QString& text);
 
 } // namespace report

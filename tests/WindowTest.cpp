@@ -232,3 +232,37 @@ TEST(IcebergClassico, ComesFromTheResourcesOrLeavesTheLookAlone) {
     EXPECT_TRUE(qApp->styleSheet().contains("QPushButton"));
     qApp->setStyleSheet(before);
 }
+
+TEST_F(WindowTest, HugePastesAreRefusedOrCompacted) {
+    struct Case {
+        const char* name;
+        QString pasted;
+        const char* error; // nullptr: the paste is taken
+        QString dump;      // the box afterwards
+    };
+    const QString sample = Sample();
+    const Case cases[] = {
+        {"10 MB of hex", QStringLiteral("00 ").repeated(3'500'000),
+         "Слишком много байт: пакет M-Bus не длиннее 261 байта.", sample},
+        {"10 MB of garbage", QStringLiteral("zz\n").repeated(3'500'000), "''$zz'' is not a valid integer value.",
+         sample},
+        {"a frame in a sea of blanks", QString(100'000, u' ') + "68 03 03 68" + QString(100'000, u'\n'), nullptr,
+         "68 03 03 68"},
+        {"a short paste as it is", "\t68  73 \n", nullptr, "\t68  73 \n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mmo2().setPlainText(sample);
+        mmo2().selectAll();
+        notices.clear();
+        QGuiApplication::clipboard()->setText(c.pasted);
+        mmo2().paste();
+        if (c.error) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Error, QString::fromUtf8(c.error)}));
+        } else {
+            EXPECT_TRUE(notices.empty());
+        }
+        EXPECT_EQ(mmo2().toPlainText(), c.dump);
+    }
+}

@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "DumpEdit.h"
+
 #include "MBus.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
@@ -48,8 +50,8 @@ constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
 const QColor RecordBytesColour(0xFF, 0xE8, 0x8C);
 const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
 
-QPlainTextEdit* NewTextBox(const char* name, QWidget* parent) {
-    auto* box = new QPlainTextEdit(parent);
+template <class Box = QPlainTextEdit> Box* NewTextBox(const char* name, QWidget* parent) {
+    auto* box = new Box(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setTabChangesFocus(true);
     return box;
@@ -91,7 +93,7 @@ void TForm1::createControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text::Caption);
     // Created in tab order: the dump, the two report boxes, the button, the table.
-    mmo2 = NewTextBox("mmo2", this);
+    mmo2 = NewTextBox<DumpEdit>("mmo2", this);
     mmo1 = NewTextBox("mmo1", this);
     mmo3 = NewTextBox("mmo3", this);
     btn1 = new QPushButton(text::AnalyseButton, this);
@@ -200,6 +202,9 @@ void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
     connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
     connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
+    connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
+        notify({Notice::Kind::Error, report::ErrorBoxText(message)});
+    });
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
 }

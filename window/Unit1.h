@@ -11,6 +11,7 @@
 
 #include <optional>
 
+class DumpEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -58,7 +59,7 @@ private:
     void highlightBytes();
     void scrollDumpTo(const QList<report::TokenSpan>& spans);
 
-    QPlainTextEdit* mmo2 = nullptr;
+    DumpEdit* mmo2 = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+// The dump box: a text box that takes a huge paste in compact form, or
+// refuses it at once with the analysis error, instead of freezing the window
+// while it lays out megabytes.
+class DumpEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+signals:
+    void pasteRefused(const QString& message);
+
+protected:
+    void insertFromMimeData(const QMimeData* source) override;
+};
