@@ -5,6 +5,7 @@
 #include "DescribeVIF.h"
 #include "Mask.h"
 
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -46,6 +47,7 @@ void ReadExtensions(RecordReader& reader, std::uint8_t first, ByteList& into) {
     }
 }
 
+// 0x7C and 0xFC: the unit follows the VIF as text, its length first.
 constexpr MaskText PlainTextVif = "E111 1100";
 
 template <class Integer> Integer LittleEndian(const ByteList& bytes) {
@@ -151,6 +153,17 @@ ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
     }
     if (reader.AtLastByte()) outcome.mdh = reader.LastByte();
     return outcome;
+}
+
+std::size_t RawSize(const Block& record) noexcept {
+    std::int32_t ignored = 0;
+    // The unit text holds one code point per received byte: count the UTF-8 lead bytes.
+    const auto unitBytes = static_cast<std::size_t>(std::count_if(
+        record.VIFString.begin(), record.VIFString.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    const bool plainText = PlainTextVif.Fits(record.VIF, ignored);
+    const bool variableLength = DataFieldInfo(record.DIF).lengthCode == VariableLength;
+    return 1 + record.DIFE.size() + 1 + (plainText ? 1 + unitBytes : 0) + record.VIFE.size() +
+           (variableLength ? 1 : 0) + record.Value.size();
 }
 
 } // namespace mbus
