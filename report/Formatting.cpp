@@ -3,10 +3,10 @@
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace report {
 namespace {
@@ -62,26 +62,34 @@ QString GeneralFloat(double value, const QLocale& locale) {
     if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     if (value == 0) return QStringLiteral("0");
 
-    // Round once to 15 significant digits: d.dddddddddddddde±x.
+    // Round once to 15 significant digits, "d.dddddddddddddde±x", then keep
+    // the digits without trailing zeros and the decimal exponent.
     char scientific[32];
-    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
-    QByteArray digits;
-    digits.append(scientific[0]).append(scientific + 2, 14);
-    const int exponent = std::atoi(scientific + 17);
-    while (digits.size() > 1 && digits.endsWith('0')) digits.chop(1);
+    char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
+                                    std::chars_format::scientific, 14).ptr;
+    char* e = std::find(scientific, end, 'e');
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    char digits[15] = {scientific[0]};
+    std::copy(scientific + 2, e, digits + 1);
+    int count = static_cast<int>(e - scientific) - 1;
+    while (count > 1 && digits[count - 1] == '0') --count;
+    const auto run = [&digits](int from, int to) { return QLatin1StringView(digits + from, to - from); };
 
-    QString text = value < 0 ? QStringLiteral("-") : QString();
+    QString text;
+    text.reserve(24);
+    if (value < 0) text += QLatin1Char('-');
     const QString separator = locale.decimalPoint();
     if (exponent < -5 || exponent >= 15) {
-        text += QLatin1Char(digits[0]);
-        if (digits.size() > 1) text += separator + QString::fromLatin1(digits.mid(1));
+        text += run(0, 1);
+        if (count > 1) text += separator + run(1, count);
         text += QLatin1Char('E') + QString::number(exponent);
     } else if (exponent < 0) {
-        text += QLatin1Char('0') + separator + QString(-exponent - 1, QLatin1Char('0')) + QString::fromLatin1(digits);
-    } else if (digits.size() <= exponent + 1) {
-        text += QString::fromLatin1(digits) + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
+        text += QLatin1Char('0') + separator + QString(-exponent - 1, QLatin1Char('0')) + run(0, count);
+    } else if (count <= exponent + 1) {
+        text += run(0, count) + QString(exponent + 1 - count, QLatin1Char('0'));
     } else {
-        text += QString::fromLatin1(digits.left(exponent + 1)) + separator + QString::fromLatin1(digits.mid(exponent + 1));
+        text += run(0, exponent + 1) + separator + run(exponent + 1, count);
     }
     return text;
 }

@@ -1,6 +1,7 @@
 #include "TextFormat.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace report {
 namespace {
@@ -28,10 +29,15 @@ void AppendAligned(QString& out, const std::array<QString, ColumnCount>& cells,
     out += line + QLatin1Char('\n');
 }
 
-QString TsvCell(QString cell) {
-    for (QChar& c : cell)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return cell;
+bool IsLineOrTab(QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// Appends the cell with a blank for each tab and line break in it.
+void AppendTsvCell(QString& out, const QString& cell) {
+    if (std::none_of(cell.begin(), cell.end(), IsLineOrTab)) {
+        out += cell;
+        return;
+    }
+    for (QChar c : cell) out += IsLineOrTab(c) ? QChar(u' ') : c;
 }
 
 } // namespace
@@ -61,9 +67,12 @@ QString TsvHeading(bool withLineColumn) {
 }
 
 QString TsvRow(const RecordRow& row, int lineNumber) {
-    QString out = lineNumber > 0 ? QString::number(lineNumber) + QLatin1Char('\t') : QString();
+    QString out;
+    out.reserve(std::accumulate(row.begin(), row.end(), qsizetype{24},
+                                [](qsizetype sum, const QString& cell) { return sum + cell.size() + 1; }));
+    if (lineNumber > 0) out += QString::number(lineNumber) + QLatin1Char('\t');
     for (int c = 0; c < ColumnCount; ++c) {
-        out += TsvCell(row[c]);
+        AppendTsvCell(out, row[c]);
         out += c + 1 < ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
     }
     return out;

@@ -220,3 +220,10 @@ TEST(WindowText, CaptionWithTheShortDate) {
     EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Comma), "Зорвик 29.11.2019");
     EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Dot), "Зорвик 11/29/19");
 }
+
+TEST(TsvRow, TabsAndLineBreaksInACellBecomeBlanks) {
+    RecordRow row;
+    row[6] = QStringLiteral("a\tb\r\nc");
+    row[7] = QStringLiteral("Объем");
+    EXPECT_EQ(TsvRow(row, 12), "12\t\t\t\t\t\t\ta b  c\tОбъем\t\t\t\t\t\t\t\n");
+}
