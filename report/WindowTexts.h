@@ -16,7 +16,6 @@ inline const QString MdhLabel = QStringLiteral("MDH byte:");
 inline const QString MdhBeforeAnalysis = QStringLiteral("00");
 inline const QString AnalyseButton = QStringLiteral("Анализ");
 inline const QString CopyRows = QStringLiteral("Копировать");
-inline const QString StyleName = QStringLiteral("Iceberg Classico");
 inline const QString StyleNotLoaded = QStringLiteral("Не удалось загрузить стиль «Iceberg Classico»");
 
 // "Зорвик 29.11.2019": the caption, a blank and the day in the short date format.
