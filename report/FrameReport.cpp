@@ -75,14 +75,11 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     };
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     report.rows.reserve(static_cast<qsizetype>(blocks.size()));
-    report.recordRanges.reserve(static_cast<qsizetype>(blocks.size()));
-    int offset = FirstRecordOffset;
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
+    for (std::size_t k = 0; k < blocks.size(); ++k)
         report.rows.append(RecordCells(static_cast<int>(k), blocks[k], locale));
-        const int size = static_cast<int>(mbus::RawSize(blocks[k]));
-        report.recordRanges.append({offset, size});
-        offset += size;
-    }
+    report.recordRanges = RecordRanges(decoder);
+    const int offset = report.recordRanges.isEmpty() ? FirstRecordOffset
+                                                     : report.recordRanges.back().offset + report.recordRanges.back().size;
     report.mdh = Hex(decoder.MDH());
     // A leftover byte exists when the records stop one byte short of the data
     // area; after an early stop only a non-zero MDH shows that one was left.
@@ -91,6 +88,17 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     if (!decoder.ScanBlocksError().empty())
         report.warning = QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
     return report;
+}
+
+QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder) {
+    QList<FrameRange> ranges;
+    ranges.reserve(decoder.Count());
+    int offset = FirstRecordOffset;
+    for (const mbus::Block& record : decoder.Blocks()) {
+        ranges.append({offset, static_cast<int>(mbus::RawSize(record))});
+        offset += ranges.back().size;
+    }
+    return ranges;
 }
 
 QString RecordBytesText(FrameRange range, int bytesRead) {

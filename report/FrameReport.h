@@ -55,6 +55,10 @@ struct FrameReport {
 // C, A, CI and the 12-byte fixed header come before it.
 inline constexpr int FirstRecordOffset = FixedHeaderRange.offset + FixedHeaderRange.size;
 
+// Where each stored record lies in the frame: the records lie end to end from
+// FirstRecordOffset, each as long as the bytes it was read from.
+[[nodiscard]] QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder);
+
 // "байты 19–24 из 121": where a record lies, 1-based, among the bytes read.
 [[nodiscard]] QString RecordBytesText(FrameRange range, int bytesRead);
 

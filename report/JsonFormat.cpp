@@ -314,11 +314,10 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.Literal(",\"records\":[");
 
     const std::span<const mbus::Block> blocks = decoder.Blocks();
-    int offset = FirstRecordOffset;
+    const QList<FrameRange> places = RecordRanges(decoder);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        const FrameRange place{offset, static_cast<int>(mbus::RawSize(blocks[k]))};
-        Record(json, static_cast<int>(k), place, blocks[k], decoder);
-        offset += place.size;
+        const auto index = static_cast<int>(k);
+        Record(json, index, places[index], blocks[k], decoder);
     }
     json.Reserve(3);
     json.Literal("]}\n");
