@@ -116,4 +116,22 @@ QString Windows1251(const std::string& bytes) {
     return Windows1251({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
+QString VisibleControls(QStringView text) {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); };
+    if (std::none_of(text.begin(), text.end(), isControl)) return text.toString();
+    QString visible;
+    visible.reserve(text.size() + 16);
+    for (QChar c : text) {
+        if (!isControl(c)) {
+            visible += c;
+            continue;
+        }
+        const char16_t code = c.unicode();
+        const char16_t escape[] = {u'\\', u'x', static_cast<char16_t>(HexDigits[code >> 4]),
+                                   static_cast<char16_t>(HexDigits[code & 15])};
+        visible.append(reinterpret_cast<const QChar*>(escape), 4);
+    }
+    return visible;
+}
+
 } // namespace report

@@ -27,19 +27,34 @@ struct HexDump {
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
 };
 
+// How much of a bad token its error message quotes; a longer token is cut
+// there and marked with "…".
+inline constexpr qsizetype QuotedTokenLength = 32;
+
 // Reads every token as a hexadecimal number of up to 32 bits and keeps its low
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
 // more tokens than a long frame can hold.
 [[nodiscard]] HexDump ParseHexDump(QStringView text);
 
-// The longest paste the dump box takes as it comes: a long frame written out
-// generously is far shorter, while a text box takes seconds to lay out
-// megabytes of text.
-inline constexpr qsizetype PasteLimit = 64 * 1024;
+// The most text one dump may have: characters in the window, bytes of input
+// on the command line (a whole input, or one line with --lines). A long frame
+// written out generously takes a few kilobytes; this is far above that, and
+// still small in memory and quick to read.
+inline constexpr qsizetype DumpLimit = 1 << 20;
 
-// What a paste puts into the dump box: the text itself up to PasteLimit,
-// beyond it its tokens joined by single blanks. A long paste that cannot be
-// one frame throws the AnalysisError that analysing it would give.
+// What a dump past DumpLimit is refused with.
+[[nodiscard]] QString TooLongText();
+
+// The most text the dump box takes from a paste as it comes, in all and on
+// one line: a text box takes a noticeable time to lay out one long line, and
+// seconds for megabytes. A long frame written out generously fits both.
+inline constexpr qsizetype PasteLimit = 64 * 1024;
+inline constexpr qsizetype PasteLineLimit = 4 * 1024;
+
+// What a paste puts into the dump box: the text itself within the paste
+// limits; beyond them its bytes as two hex digits each, joined by blanks,
+// which analyse the same. A paste past DumpLimit, or one that cannot be a
+// frame, throws the AnalysisError that analysing it would give.
 [[nodiscard]] QString DumpPaste(const QString& text);
 
 } // namespace report
