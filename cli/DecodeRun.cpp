@@ -1,7 +1,10 @@
 #include "DecodeRun.h"
 
-#include "Analysis.h"
+#include "CheckedWrite.h"
+
+#include "Formatting.h"
 #include "JsonFormat.h"
+#include "LineReader.h"
 #include "TextFormat.h"
 
 #include <QFile>
@@ -9,92 +12,147 @@
 #include <algorithm>
 
 namespace {
+
 constexpr std::size_t FlushThreshold = 1 << 16;
+
+bool HasText(const QString& line) {
+    return std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); });
 }
+
+} // namespace
 
 DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
     : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
-DecodeRun::~DecodeRun() { Flush(); }
-
-int DecodeRun::Run(const QStringList& inputs) {
-    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
-    for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
-    Flush();
+int DecodeRun::Run(const QList<InputName>& inputs) {
+    const QList<InputName> named = inputs.isEmpty() ? QList<InputName>{{QStringLiteral("-"), "-"}} : inputs;
+    const bool several = named.size() > 1;
+    try {
+        if (format_ == OutputFormat::Tsv) {
+            QStringList lead;
+            if (several) lead += QStringLiteral("file");
+            if (linesAreDumps_) lead += QStringLiteral("line");
+            Write(report::TsvHeading(lead));
+        }
+        for (const InputName& input : named) ReadInput(input, several);
+        Flush();
+    } catch (const OutputFailed& failure) {
+        buffer_.clear();
+        Complain(failure.Message(), {});
+        status_ = 2;
+    }
     return status_;
 }
 
-void DecodeRun::ReadInput(const QString& name) {
-    QFile file;
-    const bool opened = name == u"-" ? file.open(stdin, QIODevice::ReadOnly)
-                                     : (file.setFileName(name), file.open(QIODevice::ReadOnly));
-    if (!opened) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()), 0);
-        status_ = 2;
-        return;
-    }
-    if (!linesAreDumps_) {
-        Decode(QString::fromUtf8(file.readAll()), 0);
-    } else {
-        while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine());
-            ++lineNumber_;
-            if (std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); })) Decode(line, lineNumber_);
+void DecodeRun::ReadInput(const InputName& input, bool named) {
+    const QString file = named ? input.shown : QString();
+    QFile device;
+    std::optional<QString> failure = OpenInput(input, device);
+    if (!failure) {
+        try {
+            if (linesAreDumps_) ReadLines(device, file);
+            else ReadWhole(device, file);
+        } catch (const report::ReadError& error) {
+            failure = QString::fromLocal8Bit(error.what());
         }
     }
-    if (file.error() != QFileDevice::NoError) {
-        Complain(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()), 0);
-        status_ = 2;
+    if (!failure) return;
+    // Like a dump that is no hex, an input that cannot be read has its JSON
+    // object, so that every input is accounted for in the output.
+    const QString message = QStringLiteral("cannot read %1: %2").arg(report::VisibleControls(input.shown), *failure);
+    if (format_ == OutputFormat::Json) report::AppendJsonError(buffer_, message.toStdString(), nullptr, {file.toStdString(), 0});
+    Complain(message, {});
+    status_ = 2;
+}
+
+void DecodeRun::ReadLines(QIODevice& device, const QString& file) {
+    report::LineReader reader(device, report::DumpLimit);
+    while (const std::optional<report::LineReader::Line> line = reader.Next()) {
+        const Place place{file, line->number};
+        if (line->tooLong) {
+            Rejected(report::TooLongText().toStdString(), nullptr, place);
+            continue;
+        }
+        const QString text = QString::fromUtf8(line->bytes);
+        if (HasText(text)) Decode(text, place);
     }
 }
 
-void DecodeRun::Decode(QStringView text, int lineNumber) {
+void DecodeRun::ReadWhole(QIODevice& device, const QString& file) {
+    const report::WholeInput input = report::ReadWhole(device, report::DumpLimit);
+    if (input.tooLong) Rejected(report::TooLongText().toStdString(), nullptr, {file, 0});
+    else Decode(QString::fromUtf8(input.bytes), {file, 0});
+}
+
+void DecodeRun::Decode(QStringView text, const Place& place) {
     const report::Analysis analysis = report::Analyse(text, locale_);
-    if (analysis.Accepted()) Decoded(analysis, lineNumber);
-    else Rejected(analysis, lineNumber);
+    if (analysis.Accepted()) Decoded(analysis, place);
+    else Rejected(analysis.error, analysis.dump ? &*analysis.dump : nullptr, place);
 }
 
-void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
+void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
     switch (format_) {
-    case OutputFormat::Json: report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, lineNumber); break;
-    case OutputFormat::Tsv:
-        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lineNumber));
+    case OutputFormat::Json: {
+        const std::string file = place.file.toStdString();
+        report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, {file, place.line});
         break;
-    case OutputFormat::Text: Write(Heading(lineNumber) + report::TextReport(analysis.Report())); break;
     }
+    case OutputFormat::Tsv: {
+        QString lead;
+        if (!place.file.isEmpty()) lead += report::VisibleControls(place.file) + QLatin1Char('\t');
+        if (place.line > 0) lead += QString::number(place.line) + QLatin1Char('\t');
+        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lead));
+        break;
+    }
+    case OutputFormat::Text: Write(Heading(place) + report::TextReport(analysis.Report())); break;
+    }
+    if (const int trailing = analysis.dump->TrailingBytes(); trailing > 0)
+        Complain(QStringLiteral("%1 bytes after the end of the frame (%2 bytes) are not decoded")
+                     .arg(trailing)
+                     .arg(analysis.dump->DeclaredSize()),
+                 place);
     const QString warning = analysis.Warning();
-    if (!warning.isEmpty()) Complain(warning, lineNumber);
+    if (!warning.isEmpty()) Complain(warning, place);
     if (buffer_.size() >= FlushThreshold) Flush();
 }
 
-void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
+// Every input that gives no report still gives its JSON object, so that N
+// inputs (or lines) give N objects, in order.
+void DecodeRun::Rejected(const std::string& message, const report::HexDump* dump, const Place& place) {
     status_ = std::max(status_, 1);
-    const report::HexDump* dump = analysis.dump ? &*analysis.dump : nullptr;
-    if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
-        report::AppendJsonError(buffer_, analysis.error, dump, lineNumber);
-    if (format_ == OutputFormat::Text && dump) Write(Heading(lineNumber) + analysis.ByteCountLine() + QLatin1Char('\n'));
-    Complain(analysis.ErrorText(), lineNumber);
+    if (format_ == OutputFormat::Json) {
+        const std::string file = place.file.toStdString();
+        report::AppendJsonError(buffer_, message, dump, {file, place.line});
+    }
+    if (format_ == OutputFormat::Text && dump) Write(Heading(place) + report::ByteCountLine(*dump) + QLatin1Char('\n'));
+    Complain(report::ErrorBoxText(QString::fromStdString(message)), place);
 }
 
 // What stands before a frame's text report: a blank line after the frame
-// before, and the line the frame came from.
-QString DecodeRun::Heading(int lineNumber) {
+// before, and where the frame came from.
+QString DecodeRun::Heading(const Place& place) {
     QString heading;
     if (wroteFrame_) heading += QLatin1Char('\n');
-    if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
     wroteFrame_ = true;
-    return heading;
+    if (place.file.isEmpty() && place.line == 0) return heading;
+    QStringList where;
+    if (!place.file.isEmpty()) where += report::VisibleControls(place.file);
+    if (place.line > 0) where += QStringLiteral("line %1").arg(place.line);
+    return heading + QLatin1Char('[') + where.join(QStringLiteral(", ")) + QStringLiteral("]\n");
 }
 
 // Messages go to standard error at once, after what standard output has so
-// far, so that a terminal shows both in order.
-void DecodeRun::Complain(const QString& message, int lineNumber) {
+// far, so that a terminal shows both in order. A message that cannot be
+// written has nowhere else to go.
+void DecodeRun::Complain(const QString& message, const Place& place) {
     Flush();
-    const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
-    const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);
+    QString text = QStringLiteral("zorvik-decode: ");
+    if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
+    if (place.line > 0) text += QStringLiteral("line %1: ").arg(place.line);
+    const QByteArray utf8 = (text + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), err_);
     std::fflush(err_);
 }
 
@@ -106,7 +164,6 @@ void DecodeRun::Write(const QString& text) {
 
 void DecodeRun::Flush() {
     if (buffer_.empty()) return;
-    std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
-    std::fflush(out_);
+    WriteAll(out_, buffer_); // on failure, Run drops what is left
     buffer_.clear();
 }

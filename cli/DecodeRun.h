@@ -3,10 +3,12 @@
 // report in the chosen format, streaming so that memory stays flat.
 
 #include "Analysis.h"
+#include "InputName.h"
 
+#include <QIODevice>
+#include <QList>
 #include <QLocale>
 #include <QString>
-#include <QStringList>
 
 #include <cstdio>
 #include <string>
@@ -16,21 +18,30 @@ enum class OutputFormat { Text, Tsv, Json };
 class DecodeRun {
 public:
     DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err);
-    ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
 
-    // Decodes every input ("-" is standard input); returns the exit status:
-    // 0 all accepted, 1 any rejected or unreadable as hex, 2 a file could not be read.
-    int Run(const QStringList& inputs);
+    // Decodes every input (none: standard input); returns the exit status:
+    // 0 all accepted, 1 any rejected, unreadable as hex or too long, 2 an
+    // input could not be read or the output could not be written.
+    int Run(const QList<InputName>& inputs);
 
 private:
-    void ReadInput(const QString& name);
-    void Decode(QStringView text, int lineNumber);
-    void Decoded(const report::Analysis& analysis, int lineNumber);
-    void Rejected(const report::Analysis& analysis, int lineNumber);
-    QString Heading(int lineNumber);
-    void Complain(const QString& message, int lineNumber);
+    // Where a dump came from, as far as the output names it: the input when
+    // the run has several, the line when each line is a dump.
+    struct Place {
+        QString file; // empty: not named
+        qint64 line = 0;
+    };
+
+    void ReadInput(const InputName& input, bool named);
+    void ReadLines(QIODevice& device, const QString& file);
+    void ReadWhole(QIODevice& device, const QString& file);
+    void Decode(QStringView text, const Place& place);
+    void Decoded(const report::Analysis& analysis, const Place& place);
+    void Rejected(const std::string& message, const report::HexDump* dump, const Place& place);
+    void Complain(const QString& message, const Place& place);
+    QString Heading(const Place& place);
     void Write(const QString& text);
     void Flush();
 
@@ -40,7 +51,6 @@ private:
     std::FILE* err_;
     QLocale locale_;
     std::string buffer_;
-    int lineNumber_ = 0;
     int status_ = 0;
     bool wroteFrame_ = false;
 };

@@ -1,6 +1,8 @@
 // zorvik-decode: the analyser's reports for scripts and batch work.
 
+#include "CheckedWrite.h"
 #include "DecodeRun.h"
+#include "InputName.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -15,6 +17,17 @@ std::optional<OutputFormat> FormatNamed(const QString& name) {
     if (name == u"tsv") return OutputFormat::Tsv;
     if (name == u"json") return OutputFormat::Json;
     return std::nullopt;
+}
+
+// Help and version text, written as carefully as any report.
+int Print(const QString& text) {
+    try {
+        WriteAll(stdout, text.toStdString());
+        return 0;
+    } catch (const OutputFailed& failure) {
+        std::fprintf(stderr, "zorvik-decode: %s\n", failure.Message().toUtf8().constData());
+        return 2;
+    }
 }
 
 int UsageError(const QString& message) {
@@ -46,11 +59,12 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("[FILE...]"));
 
     if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    if (parser.isSet(QStringLiteral("help"))) return Print(parser.helpText());
+    if (parser.isSet(QStringLiteral("version")))
+        return Print(QStringLiteral("zorvik-decode %1\n").arg(QCoreApplication::applicationVersion()));
     const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv or json").arg(parser.value(format)));
 
     DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr);
-    return run.Run(parser.positionalArguments());
+    return run.Run(InputNames(parser.positionalArguments(), argc, argv));
 }

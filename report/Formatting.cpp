@@ -116,21 +116,24 @@ QString Windows1251(const std::string& bytes) {
     return Windows1251({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
-QString VisibleControls(QStringView text) {
+void AppendVisible(QString& out, QStringView text) {
     const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); };
-    if (std::none_of(text.begin(), text.end(), isControl)) return text.toString();
-    QString visible;
-    visible.reserve(text.size() + 16);
-    for (QChar c : text) {
-        if (!isControl(c)) {
-            visible += c;
-            continue;
-        }
-        const char16_t code = c.unicode();
+    for (auto plain = text.begin(); plain != text.end();) {
+        const auto control = std::find_if(plain, text.end(), isControl);
+        out.append(QStringView(plain, control));
+        if (control == text.end()) return;
+        const char16_t code = control->unicode();
         const char16_t escape[] = {u'\\', u'x', static_cast<char16_t>(HexDigits[code >> 4]),
                                    static_cast<char16_t>(HexDigits[code & 15])};
-        visible.append(reinterpret_cast<const QChar*>(escape), 4);
+        out.append(QStringView(escape, 4));
+        plain = control + 1;
     }
+}
+
+QString VisibleControls(QStringView text) {
+    QString visible;
+    visible.reserve(text.size());
+    AppendVisible(visible, text);
     return visible;
 }
 

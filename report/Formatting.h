@@ -38,5 +38,7 @@ inline constexpr char HexDigits[] = "0123456789ABCDEF";
 // can neither drive a terminal nor break a line or a cell; other characters,
 // the backslash among them, stay as they are.
 [[nodiscard]] QString VisibleControls(QStringView text);
+// The same, appended to `out`.
+void AppendVisible(QString& out, QStringView text);
 
 } // namespace report

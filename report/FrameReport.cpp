@@ -32,7 +32,7 @@ QString HexLine(const char* caption, std::span<const std::uint8_t> bytes) {
 } // namespace
 
 QString ByteCountLine(const HexDump& dump) {
-    return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.SecondByte() + 6);
+    return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.DeclaredSize());
 }
 
 RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale) {

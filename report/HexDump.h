@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,11 @@ struct HexDump {
     std::vector<TokenSpan> tokens; // one per byte, in order
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
+    // The size the frame gives itself: L, the second byte, and 6 bytes around the data.
+    [[nodiscard]] int DeclaredSize() const { return SecondByte() + 6; }
+    // Bytes read after the end of the frame the dump declares (a second
+    // frame on the same line, say), which the decoder does not look at.
+    [[nodiscard]] int TrailingBytes() const { return std::max(count - DeclaredSize(), 0); }
 };
 
 // How much of a bad token its error message quotes; a longer token is cut

@@ -96,13 +96,14 @@ void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& re
     json.EndObject();
 }
 
-// "line" first when the frame came from a numbered line, then the frame's size.
-void Opening(JsonWriter& json, int lineNumber, const HexDump* dump) {
+// Where the frame came from, then the frame's size.
+void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.BeginObject();
-    if (lineNumber > 0) json.Member("line", lineNumber);
+    if (!source.file.empty()) json.Member("file", source.file);
+    if (source.line > 0) json.Member("line", source.line);
     if (!dump) return;
     json.Member("bytes_read", dump->count);
-    json.Member("declared_size", dump->SecondByte() + 6);
+    json.Member("declared_size", dump->DeclaredSize());
 }
 
 void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
@@ -125,12 +126,14 @@ std::string ManufacturerCode(std::uint8_t low, std::uint8_t high) {
             static_cast<char>(64 + (field & 0x1F))};
 }
 
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber) {
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source) {
     const mbus::VDS_DATA data = decoder.VData();
     const std::string& warning = decoder.ScanBlocksError();
 
     JsonWriter json(out);
-    Opening(json, lineNumber, &dump);
+    Opening(json, source, &dump);
+    json.Member("trailing_bytes", dump.TrailingBytes());
     json.Member("primary_id", decoder.PrimaryID());
     json.Member("secondary_id", decoder.IDNumber());
     json.Member("medium", data.Header.Medium);
@@ -153,9 +156,9 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     out += '\n';
 }
 
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber) {
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
     JsonWriter json(out);
-    Opening(json, lineNumber, dump);
+    Opening(json, source, dump);
     json.Member("error", message);
     json.EndObject();
     out += '\n';

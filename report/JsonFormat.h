@@ -7,6 +7,7 @@
 #include "HexDump.h"
 #include "MBus.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,11 +17,19 @@ namespace report {
 // values, each 64 below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
 [[nodiscard]] std::string ManufacturerCode(std::uint8_t low, std::uint8_t high);
 
-// An accepted frame. A line number above 0 adds "line" first.
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber = 0);
+// Where a frame came from, written first: "file" when named, "line" when above 0.
+struct JsonSource {
+    std::string_view file; // UTF-8
+    std::int64_t line = 0;
+};
+
+// An accepted frame, with "trailing_bytes": how many bytes the dump had
+// after the frame's end.
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source = {});
 
 // A frame that was not accepted. Without a dump (the text could not be read)
-// only "line" and "error" are written.
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber = 0);
+// only the source and "error" are written.
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
 
 } // namespace report

@@ -1,5 +1,7 @@
 #include "TextFormat.h"
 
+#include "Formatting.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -29,57 +31,54 @@ void AppendAligned(QString& out, const std::array<QString, ColumnCount>& cells,
     out += line + QLatin1Char('\n');
 }
 
-bool IsLineOrTab(QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; }
-
-// Appends the cell with a blank for each tab and line break in it.
-void AppendTsvCell(QString& out, const QString& cell) {
-    if (std::none_of(cell.begin(), cell.end(), IsLineOrTab)) {
-        out += cell;
-        return;
-    }
-    for (QChar c : cell) out += IsLineOrTab(c) ? QChar(u' ') : c;
-}
-
 } // namespace
 
 QString TextReport(const FrameReport& report) {
     QString out;
-    for (const QStringList* lines : {&report.device, &report.header}) out += lines->join(QLatin1Char('\n')) + QStringLiteral("\n\n");
+    for (const QStringList* lines : {&report.device, &report.header}) {
+        for (const QString& line : *lines) {
+            AppendVisible(out, line);
+            out += QLatin1Char('\n');
+        }
+        out += QLatin1Char('\n');
+    }
     out += QStringLiteral("MDH byte: ") + report.mdh + QStringLiteral("\n\n");
 
+    QList<RecordRow> rows = report.rows;
+    for (RecordRow& row : rows)
+        for (QString& cell : row) cell = VisibleControls(cell);
     RecordRow captions;
     std::array<qsizetype, ColumnCount> widths{};
     for (int c = 0; c < ColumnCount; ++c) {
         captions[c] = Caption(c);
         widths[c] = DisplayWidth(captions[c]);
-        for (const RecordRow& row : report.rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
+        for (const RecordRow& row : rows) widths[c] = std::max(widths[c], DisplayWidth(row[c]));
     }
     AppendAligned(out, captions, widths);
-    for (const RecordRow& row : report.rows) AppendAligned(out, row, widths);
+    for (const RecordRow& row : rows) AppendAligned(out, row, widths);
     return out;
 }
 
-QString TsvHeading(bool withLineColumn) {
-    QStringList captions;
-    if (withLineColumn) captions += QStringLiteral("line");
+QString TsvHeading(const QStringList& leadingCaptions) {
+    QStringList captions = leadingCaptions;
     for (int c = 0; c < ColumnCount; ++c) captions += Caption(c);
     return captions.join(QLatin1Char('\t')) + QLatin1Char('\n');
 }
 
-QString TsvRow(const RecordRow& row, int lineNumber) {
+QString TsvRow(const RecordRow& row, QStringView lead) {
     QString out;
-    out.reserve(std::accumulate(row.begin(), row.end(), qsizetype{24},
+    out.reserve(std::accumulate(row.begin(), row.end(), lead.size() + 8,
                                 [](qsizetype sum, const QString& cell) { return sum + cell.size() + 1; }));
-    if (lineNumber > 0) out += QString::number(lineNumber) + QLatin1Char('\t');
+    out += lead;
     for (int c = 0; c < ColumnCount; ++c) {
-        AppendTsvCell(out, row[c]);
+        AppendVisible(out, row[c]);
         out += c + 1 < ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
     }
     return out;
 }
 
 QString TabSeparated(const QList<RecordRow>& rows) {
-    QString text = TsvHeading(false);
+    QString text = TsvHeading();
     for (const RecordRow& row : rows) text += TsvRow(row);
     return text;
 }

@@ -208,9 +208,11 @@ TEST(WindowText, CaptionWithTheShortDate) {
     EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Dot), "Зорвик 11/29/19");
 }
 
-TEST(TsvRow, TabsAndLineBreaksInACellBecomeBlanks) {
+TEST(TsvRow, ControlCharactersInACellBecomeVisible) {
     RecordRow row;
-    row[6] = QStringLiteral("a\tb\r\nc");
+    row[6] = QStringLiteral("a\tb\r\nc\x1b[2J");
     row[7] = QStringLiteral("Объем");
-    EXPECT_EQ(TsvRow(row, 12), "12\t\t\t\t\t\t\ta b  c\tОбъем\t\t\t\t\t\t\t\n");
+    EXPECT_EQ(TsvRow(row, u"a.txt\t12\t"),
+              "a.txt\t12\t\t\t\t\t\t\ta\\x09b\\x0D\\x0Ac\\x1B[2J\tОбъем\t\t\t\t\t\t\t\n");
+    EXPECT_EQ(TsvHeading({"file", "line"}).left(13), "file\tline\tN\tD");
 }

@@ -92,13 +92,13 @@ TEST(JsonFormat, RejectedFramesAndManufacturer) {
     HexDump dump;
     dump.count = 3;
     dump.FrameBytes[1] = 0x10;
-    AppendJsonError(out, "bad \"frame\"", &dump, 7);
-    EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\"}\n");
+    AppendJsonError(out, "bad \"frame\"", &dump, {"d\x01r/\"a\".txt", 7});
+    EXPECT_EQ(out, "{\"file\":\"d\\u0001r/\\\"a\\\".txt\",\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\"}\n");
     out.clear();
-    AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr, 0);
+    AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr);
     EXPECT_EQ(out, "{\"error\":\"\\\"lead\\\\ in \\u0001 runs\\u001F\\u0009ёж\\\"\"}\n");
     out.clear();
-    AppendJsonError(out, "x", nullptr, 0);
+    AppendJsonError(out, "x", nullptr, {{}, 0});
     EXPECT_EQ(out, "{\"error\":\"x\"}\n");
     EXPECT_EQ(ManufacturerCode(0xD4, 0x4E), "SVT");
     EXPECT_EQ(ManufacturerCode(0x2D, 0x2C), "KAM"); // 0x2C2D
