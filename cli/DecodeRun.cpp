@@ -12,15 +12,15 @@ namespace {
 constexpr std::size_t FlushThreshold = 1 << 16;
 }
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
 DecodeRun::~DecodeRun() { Flush(); }
 
 int DecodeRun::Run(const QStringList& inputs) {
-    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
+    if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(linesAreDumps_);
     for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
     Flush();
     return status_;
@@ -59,10 +59,11 @@ void DecodeRun::Decode(QStringView text, int lineNumber) {
 void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
     switch (format_) {
     case OutputFormat::Json: report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, lineNumber); break;
-    case OutputFormat::Tsv:
-        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lineNumber));
+    case OutputFormat::Tsv: report::AppendTsvRows(buffer_, *analysis.decoder, style_, lineNumber); break;
+    case OutputFormat::Text:
+        WriteHeading(lineNumber);
+        textWriter_.Append(buffer_, *analysis.decoder);
         break;
-    case OutputFormat::Text: Write(Heading(lineNumber) + report::TextReport(analysis.Report())); break;
     }
     const QString warning = analysis.Warning();
     if (!warning.isEmpty()) Complain(warning, lineNumber);
@@ -74,24 +75,27 @@ void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
     const report::HexDump* dump = analysis.dump ? &*analysis.dump : nullptr;
     if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
         report::AppendJsonError(buffer_, analysis.error, dump, lineNumber);
-    if (format_ == OutputFormat::Text && dump) Write(Heading(lineNumber) + analysis.ByteCountLine() + QLatin1Char('\n'));
+    if (format_ == OutputFormat::Text && dump) {
+        WriteHeading(lineNumber);
+        Write(analysis.ByteCountLine() + QLatin1Char('\n'));
+    }
     Complain(analysis.ErrorText(), lineNumber);
 }
 
 // What stands before a frame's text report: a blank line after the frame
 // before, and the line the frame came from.
-QString DecodeRun::Heading(int lineNumber) {
-    QString heading;
-    if (wroteFrame_) heading += QLatin1Char('\n');
-    if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
+void DecodeRun::WriteHeading(int lineNumber) {
+    if (wroteFrame_) buffer_ += '\n';
+    if (lineNumber > 0) buffer_.append("[line ").append(std::to_string(lineNumber)).append("]\n");
     wroteFrame_ = true;
-    return heading;
 }
 
-// Messages go to standard error at once, after what standard output has so
-// far, so that a terminal shows both in order.
+// Messages go to standard error at once. Where both streams end in the same
+// place, what standard output has so far goes first, so that they show in
+// order; elsewhere standard output keeps its buffer, and a batch with many
+// warnings does not write it out in small pieces.
 void DecodeRun::Complain(const QString& message, int lineNumber) {
-    Flush();
+    if (sharedDestination_) Flush();
     const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
     const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);

@@ -5,9 +5,9 @@
 #include "JsonWriter.h"
 #include "Overloaded.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <variant>
@@ -15,18 +15,32 @@
 namespace report {
 namespace {
 
+// n as `width` decimal digits with leading zeros, written at `at`; returns their end.
+char* FixedDigits(char* at, int n, int width) {
+    for (int k = width; k-- > 0; n /= 10) at[k] = static_cast<char>('0' + n % 10);
+    return at + width;
+}
+
+// "2019-11-29", with "T14:30:00" for a date-time.
 std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
     const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
-    char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    if (withTime)
-        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "T%02d:%02d:00", minutes / 60,
-                      minutes % 60);
-    return buffer;
+    char text[20];
+    char* end = FixedDigits(text, static_cast<int>(date.year()), 4);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.month())), 2);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.day())), 2);
+    if (withTime) {
+        *end++ = 'T';
+        end = FixedDigits(end, minutes / 60, 2);
+        *end++ = ':';
+        end = FixedDigits(end, minutes % 60, 2);
+        end = std::copy_n(":00", 3, end);
+    }
+    return {text, end};
 }
 
 bool IsDate(const mbus::Block& record) {
@@ -35,8 +49,11 @@ bool IsDate(const mbus::Block& record) {
 
 // A text value (a byte string or a date) as UTF-8; empty for numbers.
 std::string ValueText(const mbus::Block& record) {
-    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue))
-        return Windows1251(text->bytes).toStdString();
+    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) {
+        std::string utf8;
+        AppendWindows1251(utf8, text->bytes);
+        return utf8;
+    }
     if (const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue))
         return IsoDateTime(*moment, record.VType == mbus::ValueTypes::vtDateTime);
     return {};
