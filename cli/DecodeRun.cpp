@@ -9,8 +9,20 @@
 #include <algorithm>
 
 namespace {
+
 constexpr std::size_t FlushThreshold = 1 << 16;
+
+// A line of blanks only (Unicode's blanks included) is no dump. Lines of
+// ASCII are judged byte by byte, others as text.
+bool IsBlank(QByteArrayView line) {
+    const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::all_of(line.begin(), line.end(), isAsciiSpace);
+    const QString text = QString::fromUtf8(line);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
+
+} // namespace
 
 DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
     : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
@@ -36,12 +48,12 @@ void DecodeRun::ReadInput(const QString& name) {
         return;
     }
     if (!linesAreDumps_) {
-        Decode(QString::fromUtf8(file.readAll()), 0);
+        Decode(file.readAll(), 0);
     } else {
         while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine());
+            const QByteArray line = file.readLine();
             ++lineNumber_;
-            if (std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); })) Decode(line, lineNumber_);
+            if (!IsBlank(line)) Decode(line, lineNumber_);
         }
     }
     if (file.error() != QFileDevice::NoError) {
@@ -50,7 +62,7 @@ void DecodeRun::ReadInput(const QString& name) {
     }
 }
 
-void DecodeRun::Decode(QStringView text, int lineNumber) {
+void DecodeRun::Decode(QByteArrayView text, int lineNumber) {
     const report::Analysis analysis = report::Analyse(text, locale_);
     if (analysis.Accepted()) Decoded(analysis, lineNumber);
     else Rejected(analysis, lineNumber);

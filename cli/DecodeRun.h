@@ -30,7 +30,7 @@ public:
 
 private:
     void ReadInput(const QString& name);
-    void Decode(QStringView text, int lineNumber);
+    void Decode(QByteArrayView text, int lineNumber);
     void Decoded(const report::Analysis& analysis, int lineNumber);
     void Rejected(const report::Analysis& analysis, int lineNumber);
     void Complain(const QString& message, int lineNumber);

@@ -4,6 +4,7 @@
 #include "FrameReport.h"
 #include "JsonWriter.h"
 #include "Overloaded.h"
+#include "TaggedValue.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,16 +70,16 @@ void Value(JsonWriter& json, const mbus::Block& record) {
                record.varValue);
 }
 
-// A date's day count, or a text read as a number; null for a text that is none.
-void DatabaseValue(JsonWriter& json, const mbus::TMbusHelper& decoder, int index) {
-    try {
-        json.Value(decoder.ItemVorlaValue(index));
-    } catch (const mbus::EMbusError&) {
-        json.Null();
-    }
+// ItemVorlaValue for a date (its day count) or a text read as a number;
+// null for a text that is none, where ItemVorlaValue would raise.
+void DatabaseValue(JsonWriter& json, const mbus::Block& record) {
+    const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
+    const std::optional<double> value = text ? mbus::DecimalNumber(text->bytes) : mbus::ValueAsDouble(record.varValue);
+    if (value) json.Value(*value * record.DV.Mult * record.VORLA_MULT);
+    else json.Null();
 }
 
-void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
+void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
@@ -109,7 +110,7 @@ void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& re
     json.Member("db_mult", record.VORLA_MULT);
     json.Key("db_value");
     if (isNumber) json.Value(scaled * record.VORLA_MULT);
-    else DatabaseValue(json, decoder, index);
+    else DatabaseValue(json, record);
     json.EndObject();
 }
 
@@ -163,7 +164,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     const QList<FrameRange> places = RecordRanges(decoder);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const auto index = static_cast<int>(k);
-        Record(json, index, places[index], blocks[k], decoder);
+        Record(json, index, places[index], blocks[k]);
     }
     json.EndArray();
     json.EndObject();
