@@ -5,12 +5,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
+DECODER_BUILD ?= build-decoder
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+DECODER_PACKAGES := cmake make g++ libgtest-dev
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check
 
 all: build
 
@@ -56,9 +57,20 @@ window-timings: bench-build
 test-sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DZORVIK_SANITIZE=ON"
 
+# The decoder alone, as on a machine without Qt: a clean configure with the Qt
+# programs off and Qt hidden, then its suite, which installs it into a scratch
+# prefix and builds a program against that (InstalledPackage).
+decoder-check:
+	@sh scripts/install-packages.sh $(DECODER_PACKAGES)
+	cmake --fresh -S . -B $(DECODER_BUILD) -DZORVIK_BUILD_TOOLS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON $(CMAKE_FLAGS)
+	cmake --build $(DECODER_BUILD) -j $(JOBS)
+	ctest --test-dir $(DECODER_BUILD) --output-on-failure -j $(JOBS)
+
 # Each fuzzer for FUZZ_SECONDS, one after the other; crash inputs land in fuzz/crashes/<fuzzer>/.
+# libFuzzer comes with the compiler runtime of the clang that is installed.
 fuzz: deps
-	@sh scripts/install-packages.sh $(FUZZ_PACKAGES)
+	@sh scripts/install-packages.sh clang
+	@sh scripts/install-packages.sh libclang-rt-$$(clang++ -dumpversion | cut -d. -f1)-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
 	      -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -69,4 +81,4 @@ fuzz-seeds: build
 	$(BUILD)/fuzz/decoder_seeds write fuzz/corpus/decoder
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD) $(DECODER_BUILD)

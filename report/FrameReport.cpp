@@ -85,9 +85,13 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     // area; after an early stop only a non-zero MDH shows that one was left.
     const int lastDataByte = FirstRecordOffset + data.DataSize - 1;
     if (offset == lastDataByte || decoder.MDH() != 0) report.mdhRange = FrameRange{lastDataByte, 1};
-    if (!decoder.ScanBlocksError().empty())
-        report.warning = QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
+    report.warning = ScanWarning(decoder);
     return report;
+}
+
+QString ScanWarning(const mbus::TMbusHelper& decoder) {
+    if (decoder.ScanBlocksError().empty()) return {};
+    return QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
 }
 
 QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder) {

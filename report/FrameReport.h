@@ -51,6 +51,9 @@ struct FrameReport {
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale = QLocale());
 [[nodiscard]] FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale = QLocale());
 
+// "Внимание! " and the scan's stop reason; empty after a complete scan.
+[[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);
+
 // The frame position of the first data record: start, length twice, start,
 // C, A, CI and the 12-byte fixed header come before it.
 inline constexpr int FirstRecordOffset = FixedHeaderRange.offset + FixedHeaderRange.size;

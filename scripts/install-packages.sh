@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs the Debian packages named as arguments that are not installed yet.
-# The package lists are refreshed only when a package cannot be found.
+# One dpkg-query answers for all of them, so that a goal whose packages are all
+# there costs next to nothing and says nothing. The package lists are
+# refreshed only when a package cannot be found.
 set -eu
 
+installed=" $(dpkg-query -W -f='${db:Status-Abbrev}${Package} ' "$@" 2>/dev/null || true) "
 missing=""
 for package in "$@"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  case "$status" in
-    *" installed") ;;
+  case "$installed" in
+    *"i $package "*) ;;
     *) missing="$missing $package" ;;
   esac
 done

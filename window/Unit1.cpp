@@ -2,7 +2,7 @@
 
 #include "DumpEdit.h"
 
-#include "MBus.h"
+#include "Analysis.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
 #include "TextFormat.h"
@@ -26,7 +26,6 @@
 
 #include <algorithm>
 #include <array>
-#include <exception>
 #include <limits>
 
 namespace {
@@ -226,17 +225,14 @@ void TForm1::FormShow() { setWindowTitle(text::CaptionWithDate(windowTitle(), QD
 
 void TForm1::btn1Click() {
     mmo1->clear();
-    try {
-        const QString dumpText = mmo2->toPlainText();
-        const report::HexDump dump = report::ParseHexDump(dumpText);
-        mmo1->appendPlainText(report::ByteCountLine(dump));
+    const QString dumpText = mmo2->toPlainText();
+    const report::Analysis analysis = report::Analyse(dumpText);
+    if (analysis.dump) {
+        mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();
-        mbus::TMbusHelper decoder;
-        decoder.AnswerFromSlave(dump.FrameBytes);
-        showReport(report::ReportFrame(decoder), dump, dumpText);
-    } catch (const std::exception& error) {
-        notify({Notice::Kind::Error, report::ErrorBoxText(QString::fromUtf8(error.what()))});
     }
+    if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
+    showReport(analysis.Report(), *analysis.dump, dumpText);
 }
 
 void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {
