@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace report {
@@ -25,6 +26,9 @@ struct HexDump {
     std::vector<TokenSpan> tokens; // one per byte, in order
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
+        return {FrameBytes.data(), static_cast<std::size_t>(count)};
+    }
 };
 
 // Reads every token as a hexadecimal number of up to 32 bits and keeps its low

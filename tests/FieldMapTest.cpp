@@ -92,8 +92,9 @@ TEST(FieldMap, ARejectedFrameEndsWithItsFailingFieldAfterTheFieldsReadBeforeIt) 
             next = fields[k].offset + fields[k].size;
         }
         EXPECT_LE(next, failing.offset);
-        EXPECT_NE(failing.meaning.find("ожидалось " + failing.mismatch->expected + ", получено " + failing.mismatch->found),
-                  std::string::npos);
+        const std::string said = failing.size > 0 ? ", получено " : "; ";
+        EXPECT_TRUE(failing.meaning.ends_with("ожидалось " + failing.mismatch->expected + said + failing.mismatch->found))
+            << failing.meaning;
     }
     EXPECT_GT(rejected, 10);
 }
@@ -124,13 +125,13 @@ TEST(FieldMap, TheFailingFieldNamesWhatWasExpectedAndWhatWasFound) {
     const Case cases[] = {
         {"first start byte", With(Sample(), 0, 0x10), 0, "Старт", "68", "10", 0},
         {"second start byte", With(Sample(), 3, 0x69), 3, "Старт", "68", "69", 3},
-        {"no bytes at all", {}, 0, "Старт", "68", "нет байта", 0},
+        {"no bytes at all", {}, 0, "Старт", "68", "байта нет", 0},
         {"length twice", With(Sample(), 2, 0x74), 2, "L (повтор)", "73", "74", 2},
         {"stop byte", With(Sample(), 120, 0x17), 120, "Стоп", "16", "17", 15},
-        {"stop byte missing", WithoutLastByte(Sample()), 120, "Стоп", "16", "нет байта", 15},
+        {"stop byte missing", WithoutLastByte(Sample()), 120, "Стоп", "16", "байта нет", 15},
         {"CI field", With(Sample(), 6, 0x78), 6, "CI", "72", "78", 6},
         {"no CI field", {0x68, 0x02, 0x02, 0x68, 0x08, 0xFD, 0x05, 0x16}, 6, "CI", "72",
-         "нет поля CI: при L < 3 на его месте контрольная сумма", 6},
+         "поля CI нет: при L < 3 на его месте контрольная сумма", 6},
         {"too short for the header", LongFrameWith({}, elevenByteHeader), 1, "L", "не меньше 0F", "0E", 1},
         {"checksum", With(Sample(), 119, 0x70), 119, "Контрольная сумма", "71", "70", 15},
     };
@@ -146,7 +147,7 @@ TEST(FieldMap, TheFailingFieldNamesWhatWasExpectedAndWhatWasFound) {
         ASSERT_TRUE(failing.mismatch);
         EXPECT_EQ(failing.mismatch->expected, c.expected);
         EXPECT_EQ(failing.mismatch->found, c.found);
-        EXPECT_EQ(failing.size, c.found.starts_with("нет") ? 0u : 1u);
+        EXPECT_EQ(failing.size, c.found.size() == 2 ? 1u : 0u); // a byte found is two hex digits
     }
 }
 
