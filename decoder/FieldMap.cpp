@@ -134,7 +134,9 @@ void FieldList::AddRest(const TMbusHelper& decoder, std::size_t offset, std::siz
     else Add(offset, end - offset, "Не разобрано", stopped);
 }
 
-std::string FoundText(const FrameFault& fault) { return fault.found < 0 ? "нет байта" : Hex(static_cast<std::uint8_t>(fault.found)); }
+std::string FoundText(const FrameFault& fault) {
+    return fault.found < 0 ? "байта нет" : Hex(static_cast<std::uint8_t>(fault.found));
+}
 
 // The field the decoder rejected, with what it expected and what it found.
 void FieldList::AddFailure(const FrameFault& fault) {
@@ -161,7 +163,7 @@ void FieldList::AddFailure(const FrameFault& fault) {
     case Kind::ControlInformation:
         name = "CI";
         meaning = "Зорвик разбирает только CI 72 — " + ControlInformationMeaning(VariableDataStructure);
-        if (bytes_.size() > 1 && bytes_[1] < 3) mismatch.found = "нет поля CI: при L < 3 на его месте контрольная сумма";
+        if (bytes_[1] < 3) mismatch.found = "поля CI нет: при L < 3 на его месте контрольная сумма";
         else if (present) meaning += "; получен код: " + ControlInformationMeaning(static_cast<std::uint8_t>(fault.found));
         break;
     case Kind::TooShort:
@@ -174,7 +176,7 @@ void FieldList::AddFailure(const FrameFault& fault) {
         meaning = "сумма байтов от C до конца данных по модулю 256";
         break;
     }
-    meaning += ": ожидалось " + mismatch.expected + ", получено " + mismatch.found;
+    meaning += ": ожидалось " + mismatch.expected + (present ? ", получено " : "; ") + mismatch.found;
     Add(fault.offset, present ? 1 : 0, std::move(name), std::move(meaning)).mismatch = std::move(mismatch);
 }
 
