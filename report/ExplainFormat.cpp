@@ -16,6 +16,16 @@ QString PaddedTo(const QString& text, qsizetype width) { return text.leftJustifi
 
 } // namespace
 
+QString FieldMeaningText(const mbus::Field& field) {
+    return (field.mismatch ? QStringLiteral("ОШИБКА: ") : QString()) + QString::fromStdString(field.meaning);
+}
+
+QString PointedByteText(int offset, int bytesRead, const mbus::Field* field) {
+    const QString where = QStringLiteral("байт %1 из %2 · ").arg(offset).arg(bytesRead);
+    if (!field) return where + QStringLiteral("не разобран");
+    return where + QString::fromStdString(field->name) + QStringLiteral(" — ") + FieldMeaningText(*field);
+}
+
 QString ExplainText(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
     QStringList offsets, hex, names;
     qsizetype offsetWidth = 0, hexWidth = 0, nameWidth = 0;
@@ -31,8 +41,7 @@ QString ExplainText(const mbus::FieldMap& map, std::span<const std::uint8_t> byt
     for (qsizetype k = 0; k < offsets.size(); ++k) {
         const mbus::Field& field = map.fields[static_cast<std::size_t>(k)];
         text += offsets[k].rightJustified(offsetWidth, QLatin1Char(' ')) + QLatin1String("  ") + PaddedTo(hex[k], hexWidth) +
-                QLatin1String("  ") + PaddedTo(names[k], nameWidth) + QLatin1String("  ") +
-                (field.mismatch ? QStringLiteral("ОШИБКА: ") : QString()) + QString::fromStdString(field.meaning) +
+                QLatin1String("  ") + PaddedTo(names[k], nameWidth) + QLatin1String("  ") + FieldMeaningText(field) +
                 QLatin1Char('\n');
     }
     return text;

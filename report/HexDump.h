@@ -31,6 +31,10 @@ struct HexDump {
     }
 };
 
+// The byte whose token holds the text position, its end included (a caret
+// just after a token still points at it); -1 between tokens.
+[[nodiscard]] int ByteAtTextPosition(const HexDump& dump, qsizetype position);
+
 // Reads every token as a hexadecimal number of up to 32 bits and keeps its low
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
 // more tokens than a long frame can hold.
