@@ -18,6 +18,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QSplitter;
 class QTableView;
 class RecordTableModel;
 
@@ -49,6 +50,7 @@ private:
     void createControls();
     void applyFonts();
     void arrangeControls();
+    void orderTabs();
     void setUpTable();
     void setUpShortcuts();
     void connectControls();
@@ -73,6 +75,7 @@ private:
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
     QTableView* lv1 = nullptr;
+    QSplitter* dumpSplitter = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;
