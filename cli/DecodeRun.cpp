@@ -1,9 +1,7 @@
 #include "DecodeRun.h"
 
-#include "AnalysisError.h"
-#include "FrameReport.h"
+#include "Analysis.h"
 #include "JsonFormat.h"
-#include "MBus.h"
 #include "TextFormat.h"
 
 #include <QFile>
@@ -53,56 +51,41 @@ void DecodeRun::ReadInput(const QString& name) {
 }
 
 void DecodeRun::Decode(QStringView text, int lineNumber) {
-    report::HexDump dump;
-    try {
-        dump = report::ParseHexDump(text);
-    } catch (const report::AnalysisError& e) {
-        Rejected(e.what(), nullptr, lineNumber);
-        return;
-    }
-    try {
-        Decoded(dump, lineNumber);
-    } catch (const mbus::EMbusError& e) {
-        Rejected(e.what(), &dump, lineNumber);
-    }
+    const report::Analysis analysis = report::Analyse(text, locale_);
+    if (analysis.Accepted()) Decoded(analysis, lineNumber);
+    else Rejected(analysis, lineNumber);
 }
 
-void DecodeRun::Decoded(const report::HexDump& dump, int lineNumber) {
-    mbus::TMbusHelper decoder;
-    decoder.AnswerFromSlave(dump.FrameBytes);
+void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
     switch (format_) {
-    case OutputFormat::Json: report::AppendJsonFrame(buffer_, dump, decoder, lineNumber); break;
-    case OutputFormat::Tsv: {
-        const std::span<const mbus::Block> blocks = decoder.Blocks();
-        for (std::size_t k = 0; k < blocks.size(); ++k)
-            Write(report::TsvRow(report::RecordCells(static_cast<int>(k), blocks[k]), lineNumber));
+    case OutputFormat::Json: report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, lineNumber); break;
+    case OutputFormat::Tsv:
+        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lineNumber));
         break;
+    case OutputFormat::Text: Write(Heading(lineNumber) + report::TextReport(analysis.Report())); break;
     }
-    case OutputFormat::Text: {
-        QString heading;
-        if (wroteFrame_) heading += QLatin1Char('\n');
-        if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
-        Write(heading + report::TextReport(report::ReportFrame(decoder)));
-        break;
-    }
-    }
-    wroteFrame_ = true;
-    if (!decoder.ScanBlocksError().empty())
-        Complain(QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError()), lineNumber);
+    const QString warning = analysis.Warning();
+    if (!warning.isEmpty()) Complain(warning, lineNumber);
     if (buffer_.size() >= FlushThreshold) Flush();
 }
 
-void DecodeRun::Rejected(const std::string& message, const report::HexDump* dump, int lineNumber) {
+void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
     status_ = std::max(status_, 1);
+    const report::HexDump* dump = analysis.dump ? &*analysis.dump : nullptr;
     if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
-        report::AppendJsonError(buffer_, message, dump, lineNumber);
-    if (format_ == OutputFormat::Text && dump) {
-        QString heading = lineNumber > 0 ? QStringLiteral("[line %1]\n").arg(lineNumber) : QString();
-        Write((wroteFrame_ ? QStringLiteral("\n") : QString()) + heading + report::ByteCountLine(*dump) +
-              QLatin1Char('\n'));
-        wroteFrame_ = true;
-    }
-    Complain(report::ErrorBoxText(QString::fromStdString(message)), lineNumber);
+        report::AppendJsonError(buffer_, analysis.error, dump, lineNumber);
+    if (format_ == OutputFormat::Text && dump) Write(Heading(lineNumber) + analysis.ByteCountLine() + QLatin1Char('\n'));
+    Complain(analysis.ErrorText(), lineNumber);
+}
+
+// What stands before a frame's text report: a blank line after the frame
+// before, and the line the frame came from.
+QString DecodeRun::Heading(int lineNumber) {
+    QString heading;
+    if (wroteFrame_) heading += QLatin1Char('\n');
+    if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
+    wroteFrame_ = true;
+    return heading;
 }
 
 // Messages go to standard error at once, after what standard output has so

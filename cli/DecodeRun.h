@@ -2,8 +2,9 @@
 // One run of zorvik-decode: reads hex dumps, decodes each and writes its
 // report in the chosen format, streaming so that memory stays flat.
 
-#include "HexDump.h"
+#include "Analysis.h"
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -26,8 +27,9 @@ public:
 private:
     void ReadInput(const QString& name);
     void Decode(QStringView text, int lineNumber);
-    void Decoded(const report::HexDump& dump, int lineNumber);
-    void Rejected(const std::string& message, const report::HexDump* dump, int lineNumber);
+    void Decoded(const report::Analysis& analysis, int lineNumber);
+    void Rejected(const report::Analysis& analysis, int lineNumber);
+    QString Heading(int lineNumber);
     void Complain(const QString& message, int lineNumber);
     void Write(const QString& text);
     void Flush();
@@ -36,6 +38,7 @@ private:
     bool linesAreDumps_;
     std::FILE* out_;
     std::FILE* err_;
+    QLocale locale_;
     std::string buffer_;
     int lineNumber_ = 0;
     int status_ = 0;

@@ -5,8 +5,7 @@
 // escape, that tokens map back to their bytes, that the report has one row per
 // record, and that the command-line formats stay well formed.
 
-#include "AnalysisError.h"
-#include "FrameReport.h"
+#include "Analysis.h"
 #include "FuzzRequire.h"
 #include "JsonFormat.h"
 #include "MBus.h"
@@ -78,34 +77,30 @@ void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
     ZORVIK_FUZZ_REQUIRE(document.object()["records"].toArray().size() == decoder.Count());
 }
 
-void Analyse(const QString& text) {
-    report::HexDump dump;
-    try {
-        dump = report::ParseHexDump(text);
-    } catch (const report::AnalysisError& e) {
-        ZORVIK_FUZZ_REQUIRE(!report::ErrorBoxText(QString::fromUtf8(e.what())).isEmpty());
-        return;
+void Check(const QString& text) {
+    for (const QLocale& locale : {Dot, Comma}) {
+        const report::Analysis analysis = report::Analyse(text, locale);
+        ZORVIK_FUZZ_REQUIRE(analysis.Accepted() == analysis.error.empty());
+        if (!analysis.dump) {
+            ZORVIK_FUZZ_REQUIRE(!analysis.ErrorText().isEmpty() && analysis.ByteCountLine().isEmpty());
+            return;
+        }
+        CheckTokens(*analysis.dump, text);
+        ZORVIK_FUZZ_REQUIRE(analysis.ByteCountLine().startsWith(QStringLiteral("Число байт в пакете ")));
+        if (!analysis.Accepted()) {
+            std::string json;
+            report::AppendJsonError(json, analysis.error, &*analysis.dump, 1);
+            ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
+            return;
+        }
+        CheckReport(analysis.Report(), *analysis.decoder);
+        CheckJson(*analysis.dump, *analysis.decoder);
     }
-    CheckTokens(dump, text);
-    const QString countLine = report::ByteCountLine(dump);
-    ZORVIK_FUZZ_REQUIRE(countLine.startsWith(QStringLiteral("Число байт в пакете ")));
-
-    mbus::TMbusHelper decoder;
-    try {
-        decoder.AnswerFromSlave(dump.FrameBytes);
-    } catch (const mbus::EMbusError& e) {
-        std::string json;
-        report::AppendJsonError(json, e.what(), &dump, 1);
-        ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
-        return;
-    }
-    for (const QLocale& locale : {Dot, Comma}) CheckReport(report::ReportFrame(decoder, locale), decoder);
-    CheckJson(dump, decoder);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Analyse(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
+    Check(QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One JSON object per frame, for programs: every decoded field, independent of
 // the user's regional settings, numbers written so they read back exactly.
+// The members of the document are all in JsonFormat.cpp, one line each; the
+// writing itself is JsonWriter's.
 
 #include "HexDump.h"
 #include "MBus.h"

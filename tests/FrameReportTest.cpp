@@ -1,4 +1,5 @@
-#include "FrameBuilder.h"
+#include "Analysis.h"
+#include "DumpText.h"
 #include "FrameReport.h"
 #include "TextFormat.h"
 #include "SampleDump.h"
@@ -18,24 +19,10 @@ namespace {
 const QLocale Dot(QLocale::English, QLocale::UnitedStates);
 const QLocale Comma(QLocale::Russian, QLocale::Russia);
 
-struct Analysed {
-    HexDump dump;
-    mbus::TMbusHelper decoder;
-};
-
-FrameReport ReportOf(const QString& text, const QLocale& locale) {
-    const HexDump dump = ParseHexDump(text);
-    mbus::TMbusHelper decoder;
-    decoder.AnswerFromSlave(dump.FrameBytes);
-    return ReportFrame(decoder, locale);
-}
+FrameReport ReportOf(const QString& text, const QLocale& locale) { return Analyse(text, locale).Report(); }
 
 // A frame around the given records, as the text a user would paste.
-QString DumpOf(const Bytes& records) {
-    QString text;
-    for (std::uint8_t b : LongFrameWith(records)) text += QString::asprintf("%02X ", b);
-    return text;
-}
+QString DumpOf(const Bytes& records) { return DumpText(LongFrameWith(records)); }
 
 const QString Sample = SampleDumpLines().join(QStringLiteral("\n"));
 

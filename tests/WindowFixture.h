@@ -2,7 +2,7 @@
 // One analyser window per test, its notices recorded instead of shown, its
 // controls found by name as a user's tool would see them.
 
-#include "FrameBuilder.h"
+#include "DumpText.h"
 #include "Notice.h"
 #include "SampleDump.h"
 #include "Unit1.h"
@@ -52,11 +52,7 @@ protected:
         mmo2().setPlainText(dump);
         QTest::mouseClick(&btn1(), Qt::LeftButton);
     }
-    void Analyse(const Bytes& frame) {
-        QString dump;
-        for (std::uint8_t b : frame) dump += QString::asprintf("%02X ", b);
-        Analyse(dump);
-    }
+    void Analyse(const Bytes& frame) { Analyse(DumpText(frame)); }
 
     static QString Sample() { return report::SampleDumpLines().join(QLatin1Char('\n')); }
 
