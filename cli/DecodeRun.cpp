@@ -1,6 +1,7 @@
 #include "DecodeRun.h"
 
 #include "Analysis.h"
+#include "ExplainFormat.h"
 #include "JsonFormat.h"
 #include "TextFormat.h"
 
@@ -76,6 +77,7 @@ void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
         WriteHeading(lineNumber);
         textWriter_.Append(buffer_, *analysis.decoder);
         break;
+    case OutputFormat::Explain: WriteFields(analysis, lineNumber); break;
     }
     const QString warning = analysis.Warning();
     if (!warning.isEmpty()) Complain(warning, lineNumber);
@@ -91,7 +93,13 @@ void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
         WriteHeading(lineNumber);
         Write(analysis.ByteCountLine() + QLatin1Char('\n'));
     }
+    if (format_ == OutputFormat::Explain && dump) WriteFields(analysis, lineNumber);
     Complain(analysis.ErrorText(), lineNumber);
+}
+
+void DecodeRun::WriteFields(const report::Analysis& analysis, int lineNumber) {
+    WriteHeading(lineNumber);
+    Write(report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
 }
 
 // What stands before a frame's text report: a blank line after the frame

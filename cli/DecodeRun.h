@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-enum class OutputFormat { Text, Tsv, Json };
+enum class OutputFormat { Text, Tsv, Json, Explain };
 
 class DecodeRun {
 public:
@@ -33,6 +33,7 @@ private:
     void Decode(QByteArrayView text, int lineNumber);
     void Decoded(const report::Analysis& analysis, int lineNumber);
     void Rejected(const report::Analysis& analysis, int lineNumber);
+    void WriteFields(const report::Analysis& analysis, int lineNumber);
     void Complain(const QString& message, int lineNumber);
     void Write(const QString& text);
     void Flush();

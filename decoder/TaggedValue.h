@@ -13,6 +13,9 @@ namespace mbus {
 // number is rounded. Throws EMbusError when there is no such integer.
 [[nodiscard]] std::int32_t ValueAsInt32(const TaggedValue& value);
 
+// A byte string as text: one code point per byte, a control byte as #$NN.
+[[nodiscard]] std::string QuotedBytes(const std::string& bytes);
+
 // A byte string read as a decimal number in the notation of the global C++
 // locale, as ValueAsDouble reads it; nothing when it is not one.
 [[nodiscard]] std::optional<double> DecimalNumber(const std::string& bytes);

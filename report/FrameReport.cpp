@@ -102,15 +102,19 @@ void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& 
     AppendHexLine(out, "Signature: ", h.Signature, true);
 }
 
+QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header) {
+    std::string lines;
+    AppendHeaderLines(lines, header);
+    return Lines(lines);
+}
+
 FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
     FrameReport report;
     const mbus::VDS_DATA data = decoder.VData();
     std::string lines;
     AppendDeviceLines(lines, decoder);
     report.device = Lines(lines);
-    lines.clear();
-    AppendHeaderLines(lines, data.Header);
-    report.header = Lines(lines);
+    report.header = HeaderLines(data.Header);
     const CellStyle style(locale);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     report.rows.reserve(static_cast<qsizetype>(blocks.size()));

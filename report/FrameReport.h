@@ -63,6 +63,8 @@ struct CellStyle {
 void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style);
 
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style);
+// The seven lines of the fixed header, "IDNumber: 17 43 26 09 " and so on.
+[[nodiscard]] QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header);
 [[nodiscard]] FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale = QLocale());
 
 // The device lines and the fixed header's lines, each ending in a line

@@ -1,8 +1,13 @@
 #include "Unit1.h"
 
+#include "ColumnWidths.h"
 #include "DumpEdit.h"
+#include "ElidedCellTips.h"
 
 #include "Analysis.h"
+#include "ExplainFormat.h"
+#include "FieldView.h"
+#include "Pointing.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
 #include "TextFormat.h"
@@ -17,11 +22,15 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <algorithm>
@@ -34,20 +43,16 @@ namespace text = report::window_text;
 
 // The table's column widths follow their contents within these bounds; the
 // narrow code columns stay narrow and the description stays readable.
-struct WidthLimit {
-    int least = 0;
-    int most = std::numeric_limits<int>::max();
-};
 constexpr int Unbounded = std::numeric_limits<int>::max();
 constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
     {0, 36}, {0, 36}, {0, Unbounded}, {0, 36}, {0, Unbounded}, {0, Unbounded}, {0, Unbounded}, {120, Unbounded},
     {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded},
 }};
 
-// A selected record's bytes in the dump, and the bytes the mouse points at
-// through mmo3 or lbl2, each in its own calm colour.
-const QColor RecordBytesColour(0xFF, 0xE8, 0x8C);
-const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
+// A selected record's or field's bytes in the dump; the bytes the mouse
+// points at (through mmo3, lbl2 or in the dump itself) are in PointedColour.
+// Rows take two shades in turn, so that where one ends and the next begins shows.
+const std::array<QColor, 2> RecordBytesColours = {QColor(0xFF, 0xE8, 0x8C), QColor(0xFF, 0xC4, 0x9C)};
 
 template <class Box = QPlainTextEdit> Box* NewTextBox(const char* name, QWidget* parent) {
     auto* box = new Box(parent);
@@ -74,6 +79,29 @@ void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* docume
     }
 }
 
+// Wide enough for the widest header lines, every byte a wide hex pair, so
+// that no field breaks over two lines.
+int HeaderBoxWidth(const QPlainTextEdit& box) {
+    mbus::VDS_FixedDataRecordHeader widest{};
+    widest.IDNumber.fill(0xDD);
+    widest.Manufacture.fill(0xDD);
+    widest.Signature.fill(0xDD);
+    widest.Version = widest.Medium = widest.AccessN = widest.Status = 0xDD;
+    int text = 0;
+    for (const QString& line : report::HeaderLines(widest))
+        text = std::max(text, box.fontMetrics().horizontalAdvance(line));
+    const int margins = 2 * (box.frameWidth() + static_cast<int>(box.document()->documentMargin())) + 4;
+    return text + margins + box.verticalScrollBar()->sizeHint().width();
+}
+
+// Seven lines of text: the sample's three lines as they wrap in the box, and
+// two to spare.
+int DumpBoxHeight(const QPlainTextEdit& box) {
+    constexpr int Lines = 7;
+    return Lines * box.fontMetrics().lineSpacing() +
+           2 * (box.frameWidth() + static_cast<int>(box.document()->documentMargin()));
+}
+
 } // namespace
 
 TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(std::move(notifier)) {
@@ -81,6 +109,7 @@ TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(st
     createControls();
     applyFonts();
     arrangeControls();
+    orderTabs();
     setUpTable();
     setUpShortcuts();
     connectControls();
@@ -100,12 +129,29 @@ void TForm1::createControls() {
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
     records = new RecordTableModel(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    fieldView = new FieldView(this);
+    fieldView->setObjectName(QStringLiteral("fieldView"));
+    lblByte = NewLabel("lblByte", QString(), this);
     lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
     lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
     lbl1 = NewLabel("lbl1", text::MdhLabel, this);
     lbl2 = NewLabel("lbl2", text::MdhBeforeAnalysis, this);
-    for (QPlainTextEdit* box : {mmo1, mmo3}) box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QPlainTextEdit* box : {mmo1, mmo3}) {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The report is the analysis's, not the user's to change; copying it stays.
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    // Enter and Return press the focused button, as they do in dialogs.
+    btn1->setAutoDefault(true);
+}
+
+// After the controls have found their places in the splitter, which moves
+// them along the focus chain.
+void TForm1::orderTabs() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
@@ -127,9 +173,9 @@ void TForm1::applyFonts() {
 }
 
 void TForm1::arrangeControls() {
-    mmo2->setFixedHeight(74);
     for (QPlainTextEdit* box : {mmo1, mmo3}) box->setFixedHeight(114);
     mmo1->setMinimumWidth(393);
+    mmo3->setMinimumWidth(HeaderBoxWidth(*mmo3));
     btn1->setFixedSize(89, 25);
 
     auto* mdhRow = new QHBoxLayout;
@@ -157,13 +203,32 @@ void TForm1::arrangeControls() {
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
+    auto* results = new QWidget;
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(lblByte);
+    resultsLayout->addLayout(reports);
+    tabs->addTab(lv1, text::RecordsTab);
+    tabs->addTab(fieldView, text::FieldsTab);
+    resultsLayout->addWidget(tabs, 1);
+
+    // The dump and the results share the height; the user moves the border.
+    dumpSplitter = new QSplitter(Qt::Vertical, this);
+    dumpSplitter->setObjectName(QStringLiteral("dumpSplitter"));
+    dumpSplitter->setChildrenCollapsible(false);
+    dumpSplitter->addWidget(mmo2);
+    dumpSplitter->addWidget(results);
+    dumpSplitter->setStretchFactor(0, 1);
+    dumpSplitter->setStretchFactor(1, 3);
+
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(24, 8, 8, 8);
     window->addWidget(lbl3);
-    window->addWidget(mmo2);
-    window->addLayout(reports);
-    window->addWidget(lv1, 1);
+    window->addWidget(dumpSplitter, 1);
     resize(930, 596);
+    // At the start the whole sample shows, a long frame's first lines too.
+    const int dumpHeight = DumpBoxHeight(*mmo2);
+    dumpSplitter->setSizes({dumpHeight, dumpSplitter->height() - dumpHeight});
 }
 
 void TForm1::setUpTable() {
@@ -178,6 +243,8 @@ void TForm1::setUpTable() {
     lv1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setStretchLastSection(false);
+    lv1->setTextElideMode(Qt::ElideRight);
+    lv1->setItemDelegate(new ElidedCellTips(lv1));
     fitColumns();
 }
 
@@ -204,8 +271,12 @@ void TForm1::connectControls() {
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
+    connect(fieldView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedFields);
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
+    mmo2->viewport()->setMouseTracking(true);
+    mmo2->viewport()->installEventFilter(this);
+    lv1->viewport()->installEventFilter(this);
 }
 
 void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
@@ -230,9 +301,22 @@ void TForm1::btn1Click() {
     if (analysis.dump) {
         mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();
+        showFields(analysis, dumpText);
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+// The field view lists the frame's fields, a rejected frame's up to the one that failed.
+void TForm1::showFields(const report::Analysis& analysis, const QString& dumpText) {
+    const mbus::FieldMap map = analysis.Fields();
+    BytePlaces places;
+    places.dump = *analysis.dump;
+    for (const mbus::Field& field : map.fields)
+        places.fields.append(report::TextSpans(places.dump, dumpText,
+                                               {static_cast<int>(field.offset), static_cast<int>(field.size)}));
+    bytePlaces = std::move(places);
+    fieldView->setFields(map, analysis.dump->Bytes());
 }
 
 void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {
@@ -240,7 +324,7 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     mmo1->moveCursor(QTextCursor::Start);
     mmo3->setPlainText(frame.header.join(QLatin1Char('\n')));
 
-    BytePlaces places;
+    BytePlaces& places = bytePlaces.value();
     QStringList tips;
     for (const report::FrameRange& range : frame.recordRanges) {
         places.records.append(report::TextSpans(dump, dumpText, range));
@@ -248,7 +332,6 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     }
     places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
     if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
-    bytePlaces = std::move(places);
     records->setRows(frame.rows, tips);
     fitColumns();
 
@@ -263,10 +346,14 @@ void TForm1::clearTable() {
 
 void TForm1::fitColumns() {
     lv1->resizeColumnsToContents();
+    std::array<int, report::ColumnCount> natural{};
+    std::array<int, report::ColumnCount> captions{};
     for (int column = 0; column < report::ColumnCount; ++column) {
-        const WidthLimit limit = ColumnWidthLimits[static_cast<std::size_t>(column)];
-        lv1->setColumnWidth(column, std::clamp(lv1->columnWidth(column), limit.least, limit.most));
+        natural[static_cast<std::size_t>(column)] = lv1->columnWidth(column);
+        captions[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
     }
+    const QList<int> widths = FitColumnWidths(natural, captions, ColumnWidthLimits, lv1->viewport()->width());
+    for (int column = 0; column < report::ColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
 }
 
 void TForm1::copySelectedRows() {
@@ -280,10 +367,21 @@ void TForm1::copySelectedRows() {
 
 void TForm1::forgetBytePlaces() {
     bytePlaces.reset();
+    pointAt(-1);
     highlightBytes();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lv1->viewport()) {
+        if (event->type() == QEvent::Resize) fitColumns();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == mmo2->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            pointAt(mmo2->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
+        if (event->type() == QEvent::Leave) pointAt(-1);
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         const Hover over = watched == mmo3 ? Hover::Header : Hover::Mdh;
         hover = event->type() == QEvent::Enter ? over : Hover::Nothing;
@@ -296,19 +394,48 @@ void TForm1::highlightBytes() {
     QList<QTextEdit::ExtraSelection> selections;
     if (bytePlaces) {
         for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()), RecordBytesColour);
-        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, HoveredBytesColour);
-        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, HoveredBytesColour);
+            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()),
+                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
+        for (const QModelIndex& index : fieldView->selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(index.row()),
+                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
+        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, PointedColour);
+        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, PointedColour);
+        const int pointedField = fieldView->rowOfByte(pointedByte);
+        if (pointedField >= 0)
+            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(pointedField), PointedColour);
     }
     mmo2->setExtraSelections(selections);
 }
 
-void TForm1::showSelectedRecords() {
+void TForm1::showSelectedRecords() { showSelectedRows(*lv1, &BytePlaces::records); }
+
+void TForm1::showSelectedFields() { showSelectedRows(*fieldView, &BytePlaces::fields); }
+
+// Lights the selected rows' bytes and brings the first of them into view.
+void TForm1::showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places) {
     highlightBytes();
-    const QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    const QModelIndexList selected = view.selectionModel()->selectedRows();
     if (!bytePlaces || selected.isEmpty()) return;
     const auto first = std::min_element(selected.begin(), selected.end());
-    scrollDumpTo(bytePlaces->records.value(first->row()));
+    scrollDumpTo(((*bytePlaces).*places).value(first->row()));
+}
+
+// The byte at a position of mmo2's text (-1: none): its field and meaning go
+// under the box, its field's bytes light up, and its rows in the field view
+// and the record table are marked.
+void TForm1::pointAt(qsizetype textPosition) {
+    const int byte = bytePlaces && textPosition >= 0 ? report::ByteAtTextPosition(bytePlaces->dump, textPosition) : -1;
+    if (byte == pointedByte) return;
+    pointedByte = byte;
+    const int row = fieldView->rowOfByte(byte);
+    const mbus::Field* field = fieldView->field(row);
+    fieldView->markRow(row);
+    const int record = field ? field->record : -1;
+    records->setMarkedRow(record);
+    if (record >= 0) lv1->scrollTo(records->index(record, 0));
+    lblByte->setText(byte < 0 ? QString() : report::PointedByteText(byte, bytePlaces->dump.count, field));
+    highlightBytes();
 }
 
 // Brings the record's first byte into view by moving the caret there, which
