@@ -1,11 +1,10 @@
 #include "DecodeRun.h"
 
 #include "CheckedWrite.h"
-
+#include "ExplainFormat.h"
 #include "Formatting.h"
 #include "JsonFormat.h"
 #include "LineReader.h"
-#include "TextFormat.h"
 
 #include <QFile>
 
@@ -15,14 +14,20 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
 
-bool HasText(const QString& line) {
-    return std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); });
+// A line of blanks only (Unicode's blanks included) is no dump. Lines of
+// ASCII are judged byte by byte, others as text.
+bool IsBlank(QByteArrayView line) {
+    const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::all_of(line.begin(), line.end(), isAsciiSpace);
+    const QString text = QString::fromUtf8(line);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
@@ -30,12 +35,7 @@ int DecodeRun::Run(const QList<InputName>& inputs) {
     const QList<InputName> named = inputs.isEmpty() ? QList<InputName>{{QStringLiteral("-"), "-"}} : inputs;
     const bool several = named.size() > 1;
     try {
-        if (format_ == OutputFormat::Tsv) {
-            QStringList lead;
-            if (several) lead += QStringLiteral("file");
-            if (linesAreDumps_) lead += QStringLiteral("line");
-            Write(report::TsvHeading(lead));
-        }
+        if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(several, linesAreDumps_);
         for (const InputName& input : named) ReadInput(input, several);
         Flush();
     } catch (const OutputFailed& failure) {
@@ -62,7 +62,8 @@ void DecodeRun::ReadInput(const InputName& input, bool named) {
     // Like a dump that is no hex, an input that cannot be read has its JSON
     // object, so that every input is accounted for in the output.
     const QString message = QStringLiteral("cannot read %1: %2").arg(report::VisibleControls(input.shown), *failure);
-    if (format_ == OutputFormat::Json) report::AppendJsonError(buffer_, message.toStdString(), nullptr, {file.toStdString(), 0});
+    if (format_ == OutputFormat::Json)
+        report::AppendJsonError(buffer_, message.toStdString(), nullptr, {file.toStdString(), 0});
     Complain(message, {});
     status_ = 2;
 }
@@ -71,25 +72,21 @@ void DecodeRun::ReadLines(QIODevice& device, const QString& file) {
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {
         const Place place{file, line->number};
-        if (line->tooLong) {
-            Rejected(report::TooLongText().toStdString(), nullptr, place);
-            continue;
-        }
-        const QString text = QString::fromUtf8(line->bytes);
-        if (HasText(text)) Decode(text, place);
+        if (line->tooLong) Rejected(report::TooLongText().toStdString(), nullptr, place);
+        else if (!IsBlank(line->bytes)) Decode(line->bytes, place);
     }
 }
 
 void DecodeRun::ReadWhole(QIODevice& device, const QString& file) {
     const report::WholeInput input = report::ReadWhole(device, report::DumpLimit);
     if (input.tooLong) Rejected(report::TooLongText().toStdString(), nullptr, {file, 0});
-    else Decode(QString::fromUtf8(input.bytes), {file, 0});
+    else Decode(input.bytes, {file, 0});
 }
 
-void DecodeRun::Decode(QStringView text, const Place& place) {
+void DecodeRun::Decode(QByteArrayView text, const Place& place) {
     const report::Analysis analysis = report::Analyse(text, locale_);
     if (analysis.Accepted()) Decoded(analysis, place);
-    else Rejected(analysis.error, analysis.dump ? &*analysis.dump : nullptr, place);
+    else Rejected(analysis.error, &analysis, place);
 }
 
 void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
@@ -103,10 +100,14 @@ void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
         QString lead;
         if (!place.file.isEmpty()) lead += report::VisibleControls(place.file) + QLatin1Char('\t');
         if (place.line > 0) lead += QString::number(place.line) + QLatin1Char('\t');
-        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lead));
+        report::AppendTsvRows(buffer_, *analysis.decoder, style_, lead.toStdString());
         break;
     }
-    case OutputFormat::Text: Write(Heading(place) + report::TextReport(analysis.Report())); break;
+    case OutputFormat::Text:
+        WriteHeading(place);
+        textWriter_.Append(buffer_, *analysis.decoder);
+        break;
+    case OutputFormat::Explain: WriteFields(analysis, place); break;
     }
     if (const int trailing = analysis.dump->TrailingBytes(); trailing > 0)
         Complain(QStringLiteral("%1 bytes after the end of the frame (%2 bytes) are not decoded")
@@ -119,35 +120,47 @@ void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
 }
 
 // Every input that gives no report still gives its JSON object, so that N
-// inputs (or lines) give N objects, in order.
-void DecodeRun::Rejected(const std::string& message, const report::HexDump* dump, const Place& place) {
+// inputs (or lines) give N objects, in order. `analysis` is missing for a
+// dump refused before it was read.
+void DecodeRun::Rejected(const std::string& message, const report::Analysis* analysis, const Place& place) {
     status_ = std::max(status_, 1);
+    const report::HexDump* dump = analysis && analysis->dump ? &*analysis->dump : nullptr;
     if (format_ == OutputFormat::Json) {
         const std::string file = place.file.toStdString();
         report::AppendJsonError(buffer_, message, dump, {file, place.line});
     }
-    if (format_ == OutputFormat::Text && dump) Write(Heading(place) + report::ByteCountLine(*dump) + QLatin1Char('\n'));
+    if (format_ == OutputFormat::Text && dump) {
+        WriteHeading(place);
+        Write(analysis->ByteCountLine() + QLatin1Char('\n'));
+    }
+    if (format_ == OutputFormat::Explain && dump) WriteFields(*analysis, place);
     Complain(report::ErrorBoxText(QString::fromStdString(message)), place);
+}
+
+void DecodeRun::WriteFields(const report::Analysis& analysis, const Place& place) {
+    WriteHeading(place);
+    Write(report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
 }
 
 // What stands before a frame's text report: a blank line after the frame
 // before, and where the frame came from.
-QString DecodeRun::Heading(const Place& place) {
-    QString heading;
-    if (wroteFrame_) heading += QLatin1Char('\n');
+void DecodeRun::WriteHeading(const Place& place) {
+    if (wroteFrame_) buffer_ += '\n';
     wroteFrame_ = true;
-    if (place.file.isEmpty() && place.line == 0) return heading;
+    if (place.file.isEmpty() && place.line == 0) return;
     QStringList where;
     if (!place.file.isEmpty()) where += report::VisibleControls(place.file);
     if (place.line > 0) where += QStringLiteral("line %1").arg(place.line);
-    return heading + QLatin1Char('[') + where.join(QStringLiteral(", ")) + QStringLiteral("]\n");
+    Write(QLatin1Char('[') + where.join(QStringLiteral(", ")) + QStringLiteral("]\n"));
 }
 
-// Messages go to standard error at once, after what standard output has so
-// far, so that a terminal shows both in order. A message that cannot be
+// Messages go to standard error at once. Where both streams end in the same
+// place, what standard output has so far goes first, so that they show in
+// order; elsewhere standard output keeps its buffer, and a batch with many
+// warnings does not write it out in small pieces. A message that cannot be
 // written has nowhere else to go.
 void DecodeRun::Complain(const QString& message, const Place& place) {
-    Flush();
+    if (sharedDestination_) Flush();
     QString text = QStringLiteral("zorvik-decode: ");
     if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
     if (place.line > 0) text += QStringLiteral("line %1: ").arg(place.line);

@@ -4,7 +4,9 @@
 
 #include "Analysis.h"
 #include "InputName.h"
+#include "TextFormat.h"
 
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QLocale>
@@ -13,11 +15,14 @@
 #include <cstdio>
 #include <string>
 
-enum class OutputFormat { Text, Tsv, Json };
+enum class OutputFormat { Text, Tsv, Json, Explain };
 
 class DecodeRun {
 public:
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err);
+    // sharedDestination: standard output and standard error end in the same
+    // place (a terminal showing both, or 2>&1), so that what was written to
+    // one must reach it before what is written to the other next.
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination);
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
 
@@ -37,19 +42,23 @@ private:
     void ReadInput(const InputName& input, bool named);
     void ReadLines(QIODevice& device, const QString& file);
     void ReadWhole(QIODevice& device, const QString& file);
-    void Decode(QStringView text, const Place& place);
+    void Decode(QByteArrayView text, const Place& place);
     void Decoded(const report::Analysis& analysis, const Place& place);
-    void Rejected(const std::string& message, const report::HexDump* dump, const Place& place);
+    void Rejected(const std::string& message, const report::Analysis* analysis, const Place& place);
+    void WriteFields(const report::Analysis& analysis, const Place& place);
     void Complain(const QString& message, const Place& place);
-    QString Heading(const Place& place);
     void Write(const QString& text);
     void Flush();
+    void WriteHeading(const Place& place);
 
     OutputFormat format_;
     bool linesAreDumps_;
     std::FILE* out_;
     std::FILE* err_;
+    bool sharedDestination_;
     QLocale locale_;
+    report::CellStyle style_{locale_};
+    report::TextReportWriter textWriter_{locale_};
     std::string buffer_;
     int status_ = 0;
     bool wroteFrame_ = false;

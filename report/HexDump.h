@@ -2,12 +2,14 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace report {
@@ -23,15 +25,22 @@ struct HexDump {
 
     std::array<std::uint8_t, Capacity> FrameBytes{}; // zero past count
     int count = 0;
-    std::vector<TokenSpan> tokens; // one per byte, in order
+    std::vector<TokenSpan> tokens; // one per byte, in order; none when read from UTF-8
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
+        return {FrameBytes.data(), static_cast<std::size_t>(count)};
+    }
     // The size the frame gives itself: L, the second byte, and 6 bytes around the data.
     [[nodiscard]] int DeclaredSize() const { return SecondByte() + 6; }
     // Bytes read after the end of the frame the dump declares (a second
     // frame on the same line, say), which the decoder does not look at.
     [[nodiscard]] int TrailingBytes() const { return std::max(count - DeclaredSize(), 0); }
 };
+
+// The byte whose token holds the text position, its end included (a caret
+// just after a token still points at it); -1 between tokens.
+[[nodiscard]] int ByteAtTextPosition(const HexDump& dump, qsizetype position);
 
 // How much of a bad token its error message quotes; a longer token is cut
 // there and marked with "…".
@@ -41,6 +50,10 @@ inline constexpr qsizetype QuotedTokenLength = 32;
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
 // more tokens than a long frame can hold.
 [[nodiscard]] HexDump ParseHexDump(QStringView text);
+// The same for UTF-8 text, as the command line reads it, byte by byte
+// without decoding it first; it keeps no token spans. Throws what reading it
+// as text throws.
+[[nodiscard]] HexDump ParseHexDump(QByteArrayView utf8);
 
 // The most text one dump may have: characters in the window, bytes of input
 // on the command line (a whole input, or one line with --lines). A long frame

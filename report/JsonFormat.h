@@ -13,23 +13,19 @@
 
 namespace report {
 
-// The three letters of the manufacturer field (EN 13757-3): three 5-bit
-// values, each 64 below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
-[[nodiscard]] std::string ManufacturerCode(std::uint8_t low, std::uint8_t high);
-
 // Where a frame came from, written first: "file" when named, "line" when above 0.
 struct JsonSource {
     std::string_view file; // UTF-8
     std::int64_t line = 0;
 };
 
-// An accepted frame, with "trailing_bytes": how many bytes the dump had
-// after the frame's end.
+// An accepted frame, its records and every field of it ("fields"), with
+// "trailing_bytes": how many bytes the dump had after the frame's end.
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
                      const JsonSource& source = {});
 
-// A frame that was not accepted. Without a dump (the text could not be read)
-// only the source and "error" are written.
+// A frame that was not accepted, with its fields up to the failing one.
+// Without a dump (the text could not be read) only the source and "error" are written.
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
 
 } // namespace report

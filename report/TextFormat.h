@@ -1,24 +1,52 @@
 #pragma once
 // The command line's formats for people and for spreadsheets; the cells are
-// the window's own texts, with their control characters made visible
-// (VisibleControls), so that no value from a meter can drive a terminal or
-// start a line or a cell of its own.
+// the window's own texts (AppendCell), with their control characters made
+// visible (MakeControlsVisible), so that no value from a meter can drive a terminal
+// or start a line or a cell of its own. Both write UTF-8 straight onto the
+// end of the output, cell by cell, with no text object per cell.
 
 #include "FrameReport.h"
 
 #include <QString>
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace report {
 
 // The device lines, blank, the header lines, blank, "MDH byte: XX", blank,
-// then the record table under its captions, columns aligned by display width.
-[[nodiscard]] QString TextReport(const FrameReport& report);
+// then the record table under its captions, columns aligned by display
+// width. Keeps its cell buffer from frame to frame, so that a batch of
+// frames does not allocate for each.
+class TextReportWriter {
+public:
+    explicit TextReportWriter(const QLocale& locale) : style_(locale) {}
+    void Append(std::string& out, const mbus::TMbusHelper& decoder);
+
+private:
+    // Writes the cells of the captions and of every record into cells_, one
+    // after the other, and where each ends into ends_.
+    void CollectCells(const mbus::TMbusHelper& decoder);
+
+    CellStyle style_;
+    std::string cells_;
+    std::vector<std::uint32_t> ends_;    // where each cell ends in cells_
+    std::vector<std::size_t> widths_;    // each cell's display width
+};
+
+// Control characters (U+0000 to U+001F, U+007F to U+009F) written since
+// `from` become a visible \xHH each; other characters, the backslash among
+// them, stay as they are.
+void MakeControlsVisible(std::string& utf8, std::size_t from);
 
 // The record table as tab-separated values. Columns of the caller's own may
-// come first: their captions, and in each row `lead`, the cells each
-// followed by a tab ("a.txt\t3\t").
-[[nodiscard]] QString TsvHeading(const QStringList& leadingCaptions = {});
-[[nodiscard]] QString TsvRow(const RecordRow& row, QStringView lead = {});
+// come first: "file" and "line" in the heading, and in each row `lead`, their
+// cells each followed by a tab ("a.txt\t3\t").
+[[nodiscard]] std::string TsvHeading(bool withFileColumn, bool withLineColumn);
+void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+                   std::string_view lead = {});
 
 // Rows under the column captions, tab-separated; for pasting into a spreadsheet.
 [[nodiscard]] QString TabSeparated(const QList<RecordRow>& rows);
