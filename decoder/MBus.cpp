@@ -21,7 +21,6 @@ static_assert(sizeof(VDS_DATA) == 270 && offsetof(VDS_DATA, Data) == 12 && offse
 constexpr std::uint8_t StartByte = 0x68;
 constexpr std::uint8_t StopByte = 0x16;
 constexpr std::uint8_t VariableDataStructure = 0x72;
-constexpr std::size_t FixedHeaderSize = sizeof(VDS_FixedDataRecordHeader);
 
 constexpr char HexDigits[] = "0123456789ABCDEF";
 
@@ -101,6 +100,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
     VariableData.MDH = scan.mdh;
+    FMDHOffset = scan.mdhOffset;
 }
 
 std::int32_t TMbusHelper::IDNumber() const noexcept {

@@ -11,6 +11,7 @@ struct ScanOutcome {
     std::vector<Block> blocks;
     std::string error; // why the scan stopped early, else empty
     std::uint8_t mdh = 0;
+    std::optional<std::uint16_t> mdhOffset; // where the MDH byte lies, when one was left over
 };
 
 // Splits the data records of an accepted frame into described records.
