@@ -7,8 +7,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 DECODER_BUILD ?= build-decoder
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev fonts-dejavu-core
-BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-serialport-dev fonts-dejavu-core
+BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-dev
 DECODER_PACKAGES := cmake make g++ libgtest-dev
 
 .PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check

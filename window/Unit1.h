@@ -15,6 +15,7 @@ class DumpEdit;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class RecordTableModel;
 
@@ -44,6 +45,7 @@ private:
     void createControls();
     void applyFonts();
     void arrangeControls();
+    void orderTabs();
     void setUpTable();
     void setUpShortcuts();
     void connectControls();
@@ -64,6 +66,7 @@ private:
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
     QTableView* lv1 = nullptr;
+    QSplitter* dumpSplitter = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;

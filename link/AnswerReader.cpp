@@ -1,0 +1,97 @@
+#include "AnswerReader.h"
+
+#include "LinkError.h"
+#include "Telegrams.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace meterlink {
+namespace {
+
+// The longest long frame: L = 255. More garbage than that before a start
+// byte is not a late answer but a wrong line speed or a wrong device.
+constexpr int MaxGarbage = 261;
+// How often a wait looks at the cancel flag.
+constexpr std::chrono::milliseconds CancelPoll{50};
+// Start, L, L, start before the L bytes from C to the checksum, then the stop byte.
+constexpr int FrameHeadSize = 4;
+
+QString Hex(std::uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+[[noreturn]] void Fail(const QString& what) { throw AnswerError(what.toStdString()); }
+
+} // namespace
+
+AnswerReader::AnswerReader(Transport& transport, LinkTiming timing, const std::atomic<bool>* cancel)
+    : transport_(transport), timing_(timing), cancel_(cancel) {}
+
+QByteArray AnswerReader::ReadSome(qsizetype maxBytes, QDeadlineTimer deadline) {
+    for (;;) {
+        if (cancel_ && cancel_->load()) throw LinkError((transport_.Name() + QStringLiteral(": cancelled")).toStdString());
+        const QDeadlineTimer slice = std::min(deadline, QDeadlineTimer(CancelPoll));
+        QByteArray bytes = transport_.Read(maxBytes, slice);
+        if (!bytes.isEmpty() || deadline.hasExpired()) return bytes;
+    }
+}
+
+std::uint8_t AnswerReader::ByteBefore(QDeadlineTimer deadline, const char* missing) {
+    const QByteArray b = ReadSome(1, deadline);
+    if (b.isEmpty()) Fail(QString::fromLatin1(missing));
+    return static_cast<std::uint8_t>(b[0]);
+}
+
+Answer AnswerReader::Next() {
+    const QDeadlineTimer answerDeadline(timing_.answer);
+    const QString silence = QStringLiteral("timeout: no answer within %1 ms").arg(timing_.answer.count());
+    for (int skipped = 0; skipped <= MaxGarbage; ++skipped) {
+        const QByteArray b = ReadSome(1, answerDeadline);
+        if (b.isEmpty()) Fail(skipped == 0 ? silence : silence + QStringLiteral(", only %1 bytes of garbage").arg(skipped));
+        const auto start = static_cast<std::uint8_t>(b[0]);
+        if (start == Acknowledge) return {true, {}};
+        if (start == LongFrameStart) return {false, LongFrameAfterStart()};
+    }
+    Fail(QStringLiteral("garbage: no start byte in %1 bytes").arg(MaxGarbage + 1));
+}
+
+QByteArray AnswerReader::LongFrameAfterStart() {
+    QByteArray frame(1, static_cast<char>(LongFrameStart));
+    const auto next = [&] { return QDeadlineTimer(timing_.interByte); };
+    const std::uint8_t length = ByteBefore(next(), "timeout: the frame broke off after its start byte");
+    const std::uint8_t repeated = ByteBefore(next(), "timeout: the frame broke off after its length");
+    if (repeated != length)
+        Fail(QStringLiteral("framing: length bytes %1 and %2 differ").arg(Hex(length), Hex(repeated)));
+    frame.append(static_cast<char>(length)).append(static_cast<char>(repeated));
+    const qsizetype total = FrameHeadSize + length + 2;
+    while (frame.size() < total) {
+        const QByteArray bytes = ReadSome(total - frame.size(), next());
+        if (bytes.isEmpty())
+            Fail(QStringLiteral("timeout: %1 of %2 bytes, then silence").arg(frame.size()).arg(total));
+        frame.append(bytes);
+    }
+    const auto at = [&](qsizetype k) { return static_cast<std::uint8_t>(frame[k]); };
+    if (at(3) != LongFrameStart) Fail(QStringLiteral("framing: byte 4 is %1, not 68").arg(Hex(at(3))));
+    if (at(total - 1) != StopByte) Fail(QStringLiteral("framing: stop byte %1, not 16").arg(Hex(at(total - 1))));
+    const std::uint8_t sum = Checksum(frame.mid(FrameHeadSize, length));
+    if (sum != at(total - 2))
+        Fail(QStringLiteral("checksum: computed %1, received %2").arg(Hex(sum), Hex(at(total - 2))));
+    return frame;
+}
+
+Presence AnswerReader::ReadPresence() {
+    QByteArray reply = ReadSome(1, QDeadlineTimer(timing_.answer));
+    if (reply.isEmpty()) return Presence::Silent;
+    while (reply.size() <= MaxGarbage) {
+        const QByteArray more = ReadSome(MaxGarbage, QDeadlineTimer(timing_.interByte));
+        if (more.isEmpty()) break;
+        reply.append(more);
+    }
+    return reply == QByteArray(1, static_cast<char>(Acknowledge)) ? Presence::Acknowledged : Presence::Garbled;
+}
+
+void AnswerReader::Drain(std::chrono::milliseconds quiet) {
+    for (int chunks = 0; chunks <= MaxGarbage; ++chunks)
+        if (ReadSome(MaxGarbage, QDeadlineTimer(quiet)).isEmpty()) return;
+}
+
+} // namespace meterlink

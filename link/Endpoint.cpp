@@ -1,0 +1,65 @@
+#include "Endpoint.h"
+
+#include "Overloaded.h"
+#include "SerialTransport.h"
+#include "TcpTransport.h"
+
+namespace meterlink {
+
+std::optional<TcpEndpoint> ParseHostPort(QStringView text) {
+    const qsizetype colon = text.lastIndexOf(u':');
+    if (colon <= 0) return std::nullopt;
+    QStringView host = text.first(colon);
+    if (host.startsWith(u'[') && host.endsWith(u']')) host = host.sliced(1, host.size() - 2);
+    bool isNumber = false;
+    const uint port = text.sliced(colon + 1).toUInt(&isNumber);
+    if (!isNumber || port == 0 || port > 65535 || host.isEmpty() || host.contains(u':') != text.startsWith(u'['))
+        return std::nullopt;
+    return TcpEndpoint{host.toString(), static_cast<quint16>(port)};
+}
+
+std::unique_ptr<Transport> Open(const Endpoint& endpoint) {
+    return std::visit(mbus::Overloaded{
+                          [](const SerialEndpoint& serial) -> std::unique_ptr<Transport> {
+                              return std::make_unique<SerialTransport>(serial.device, serial.baud, serial.evenParity);
+                          },
+                          [](const TcpEndpoint& tcp) -> std::unique_ptr<Transport> {
+                              return std::make_unique<TcpTransport>(tcp.host, tcp.port, ConnectTimeout);
+                          },
+                      },
+                      endpoint);
+}
+
+LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout) {
+    const LinkTiming line = std::visit(mbus::Overloaded{
+                                           [](const SerialEndpoint& serial) { return SerialTiming(serial.baud); },
+                                           [](const TcpEndpoint&) { return TcpTiming(); },
+                                       },
+                                       endpoint);
+    return answerTimeout ? WithAnswerTimeout(line, *answerTimeout) : line;
+}
+
+void ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
+               const std::atomic<bool>* cancel, const ProgressFn& progress) {
+    const std::unique_ptr<Transport> transport = Open(request.endpoint);
+    MeterLink link(*transport, request.timing, request.retries, cancel, progress);
+    const std::uint8_t address = std::visit(mbus::Overloaded{
+                                                [&](std::uint8_t primary) {
+                                                    link.SndNke(primary);
+                                                    return primary;
+                                                },
+                                                [&](const SecondaryId& id) {
+                                                    link.SelectSecondary(id);
+                                                    return SelectedMeterAddress;
+                                                },
+                                            },
+                                            request.address);
+    for (int telegram = 1; telegram <= MaxTelegrams; ++telegram) {
+        const QByteArray frame = link.ReqUd2(address);
+        received(frame);
+        if (!request.allTelegrams || !MoreTelegramsFollow(frame)) break;
+    }
+    transport->Close();
+}
+
+} // namespace meterlink

@@ -1,0 +1,72 @@
+#pragma once
+// The master's side of the EN 13757-2 link layer for the meters on one line:
+// each request is a short, explicit sequence of telegrams, repeated only
+// where a repeat is safe.
+
+#include "AnswerReader.h"
+#include "LinkTiming.h"
+#include "Telegrams.h"
+#include "Transport.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+namespace meterlink {
+
+inline constexpr int DefaultRetries = 2;
+// A meter that keeps announcing more telegrams is not read for ever.
+inline constexpr int MaxTelegrams = 32;
+
+// Which step the link is at, for a progress display: "REQ_UD2 → 5".
+using ProgressFn = std::function<void(const QString& step)>;
+
+struct ScanHit {
+    int address = 0;
+    bool collision = false; // a garbled answer: more than one meter at this address
+};
+
+class MeterLink {
+public:
+    // retries: how often a request is repeated after a failed exchange.
+    MeterLink(Transport& transport, LinkTiming timing, int retries, const std::atomic<bool>* cancel = nullptr,
+              ProgressFn progress = {});
+
+    // SND_NKE: resets the meter's link layer; it confirms with E5. The next
+    // REQ_UD2 starts with the frame count bit set.
+    void SndNke(std::uint8_t address);
+    // Selects the meter with this ID, after deselecting any other: SND_NKE to
+    // 253 (answered only by a selected meter), SND_UD with CI 0x52, E5.
+    void SelectSecondary(const SecondaryId& id);
+    // REQ_UD2: one long frame. The frame count bit toggles after each good
+    // exchange, so the meter sends its next telegram; a repeat after a failed
+    // exchange keeps it, so the meter sends the same telegram again.
+    QByteArray ReqUd2(std::uint8_t address);
+
+    // SND_NKE to each address from first to last; lists who answered.
+    QList<ScanHit> Scan(int first, int last);
+
+private:
+    // Sends the request and reads its answer, repeating on AnswerError; the
+    // last failure is thrown with the port, the step and the tries named.
+    Answer Exchange(const QString& step, const QByteArray& request, bool wantFrame);
+    void Send(const QByteArray& request);
+
+    Transport& transport_;
+    AnswerReader reader_;
+    LinkTiming timing_;
+    int retries_;
+    ProgressFn progress_;
+    bool frameCountBit_ = true;
+};
+
+// Whether the frame's data records end with DIF 0x1F: the meter has more
+// records in its next telegram (EN 13757-3). A frame the decoder rejects
+// announces nothing.
+[[nodiscard]] bool MoreTelegramsFollow(const QByteArray& frame);
+
+} // namespace meterlink

@@ -1,0 +1,270 @@
+// The link layer against a simulated meter, over TCP on the loopback
+// interface and over a pseudo-terminal opened as a serial port. Timeouts are
+// short, so a silent meter costs a fraction of a second.
+
+#include "BackgroundRead.h"
+#include "Endpoint.h"
+#include "LinkError.h"
+#include "MeterLink.h"
+#include "QtPrinting.h"
+#include "SimFrames.h"
+#include "SimHosts.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <variant>
+
+using namespace meterlink;
+using sim::Fault;
+using std::chrono::milliseconds;
+
+namespace {
+
+constexpr std::uint8_t Primary = 5;
+constexpr LinkTiming ShortTiming{milliseconds{300}, milliseconds{120}};
+constexpr milliseconds SlowGap{20}; // well inside the inter-byte timeout
+
+enum class Line { Tcp, Pty };
+
+std::string LineName(const testing::TestParamInfo<Line>& info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; }
+
+QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
+
+class LinkTest : public testing::TestWithParam<Line> {
+protected:
+    void SetUp() override {
+        if (GetParam() == Line::Tcp) {
+            tcp = std::make_unique<sim::SimTcpMeter>(meter);
+        } else {
+#ifdef Q_OS_UNIX
+            pty = std::make_unique<sim::SimPtyMeter>(meter);
+#else
+            GTEST_SKIP() << "pseudo-terminals are a POSIX matter";
+#endif
+        }
+    }
+
+    Endpoint Where() const {
+#ifdef Q_OS_UNIX
+        if (pty) return SerialEndpoint{pty->Device(), DefaultBaud, false};
+#endif
+        return TcpEndpoint{"127.0.0.1", tcp->Port()};
+    }
+    QString Name() const { return std::visit([](const auto& e) { return NameOf(e); }, Where()); }
+    static QString NameOf(const SerialEndpoint& serial) { return serial.device; }
+    static QString NameOf(const TcpEndpoint& tcp) { return QStringLiteral("%1:%2").arg(tcp.host).arg(tcp.port); }
+
+    ReadRequest Request() const {
+        ReadRequest request;
+        request.endpoint = Where();
+        request.address = Primary;
+        request.timing = ShortTiming;
+        request.retries = 1;
+        return request;
+    }
+
+    QByteArrayList Read(const ReadRequest& request) {
+        QByteArrayList telegrams;
+        ReadMeter(request, [&](const QByteArray& frame) { telegrams.append(frame); });
+        return telegrams;
+    }
+
+    // What the read failed with; empty when it did not fail.
+    QString Failure(const ReadRequest& request) {
+        try {
+            Read(request);
+        } catch (const LinkError& error) {
+            return QString::fromStdString(error.what());
+        }
+        return {};
+    }
+
+    sim::SimulatedMeter meter{Primary, sim::ThreeTelegrams()};
+    std::unique_ptr<sim::SimTcpMeter> tcp;
+#ifdef Q_OS_UNIX
+    std::unique_ptr<sim::SimPtyMeter> pty;
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(BothLines, LinkTest, testing::Values(Line::Tcp, Line::Pty), LineName);
+
+TEST_P(LinkTest, ResetsThenReadsTheFirstTelegram) {
+    EXPECT_EQ(Read(Request()), QByteArrayList{sim::ThreeTelegrams()[0]});
+    EXPECT_EQ(meter.Requests(), (QByteArrayList{Hex("1040054516"), Hex("107B058016")}));
+}
+
+TEST_P(LinkTest, AllTelegramsWhileTheLastRecordIsDif1F) {
+    ReadRequest request = Request();
+    request.allTelegrams = true;
+    EXPECT_EQ(Read(request), sim::ThreeTelegrams());
+    // The frame count bit toggles after each good exchange.
+    EXPECT_EQ(meter.Requests(),
+              (QByteArrayList{Hex("1040054516"), Hex("107B058016"), Hex("105B056016"), Hex("107B058016")}));
+}
+
+TEST_P(LinkTest, ARepeatAfterAFailedExchangeKeepsTheFrameCountBit) {
+    ReadRequest request = Request();
+    request.allTelegrams = true;
+    meter.Misbehave(Fault::BrokenChecksum, 1);
+    QByteArrayList telegrams;
+    ReadMeter(request, [&](const QByteArray& frame) {
+        telegrams.append(frame);
+        if (telegrams.size() == 1) meter.Misbehave(Fault::BreakOff, 1); // spoil the second telegram's first sending
+    });
+    EXPECT_EQ(telegrams, sim::ThreeTelegrams());
+    EXPECT_EQ(meter.Requests(), (QByteArrayList{Hex("1040054516"), Hex("107B058016"), Hex("107B058016"),
+                                                Hex("105B056016"), Hex("105B056016"), Hex("107B058016")}));
+}
+
+TEST_P(LinkTest, SelectsBySecondaryAddressWithWildcards) {
+    for (const char16_t* id : {u"09264317", u"0926FFFF", u"FFFFFFFF"}) {
+        SCOPED_TRACE(QString::fromUtf16(id).toStdString());
+        ReadRequest request = Request();
+        request.address = *ParseSecondaryId(id);
+        EXPECT_EQ(Read(request), QByteArrayList{sim::ThreeTelegrams()[0]});
+        const QByteArrayList requests = meter.Requests().mid(meter.Requests().size() - 3);
+        ASSERT_EQ(requests.size(), 3);
+        EXPECT_EQ(requests[0], Hex("1040FD3D16"));
+        EXPECT_EQ(requests[1], SelectionFrame(*ParseSecondaryId(id)));
+        EXPECT_EQ(requests[2], Hex("107BFD7816"));
+    }
+}
+
+TEST_P(LinkTest, AnotherSecondaryAddressIsNotSelected) {
+    ReadRequest request = Request();
+    request.address = *ParseSecondaryId(u"12345678");
+    EXPECT_EQ(Failure(request), Name() + ": SND_UD to 253 (select): timeout: no answer within 300 ms (2 tries)");
+}
+
+// Faults that a repeat of the request, or the reader's framing, overcomes.
+TEST_P(LinkTest, RecoversFromPassingFaults) {
+    const struct {
+        Fault fault;
+        int replies;
+        int requests; // SND_NKE and REQ_UD2, with their repeats
+    } cases[] = {
+        {Fault::Silence, 1, 3},        {Fault::BrokenChecksum, 1, 3}, {Fault::BreakOff, 1, 3},
+        {Fault::ExtraByte, 1, 3},      {Fault::AckForFrame, 1, 3},    {Fault::Garble, 1, 3},
+        {Fault::GarbageFirst, -1, 2},  {Fault::SlowBytes, -1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.fault));
+        meter.Misbehave(c.fault, c.replies, SlowGap);
+        const qsizetype before = meter.Requests().size();
+        EXPECT_EQ(Read(Request()), QByteArrayList{sim::ThreeTelegrams()[0]});
+        EXPECT_EQ(meter.Requests().size() - before, c.requests);
+    }
+}
+
+TEST_P(LinkTest, LastingFaultsEndInOneLineNamingTheLineAndWhatWentWrong) {
+    const struct {
+        Fault fault;
+        const char* what;
+    } cases[] = {
+        {Fault::Silence, "SND_NKE to 5: timeout: no answer within 300 ms (2 tries)"},
+        {Fault::Garble, "SND_NKE to 5: timeout: no answer within 300 ms, only 2 bytes of garbage (2 tries)"},
+        {Fault::BrokenChecksum, "REQ_UD2 to 5: checksum: computed 5F, received 60 (2 tries)"},
+        {Fault::BreakOff, "REQ_UD2 to 5: timeout: 13 of 25 bytes, then silence (2 tries)"},
+        {Fault::ExtraByte, "REQ_UD2 to 5: framing: stop byte 5F, not 16 (2 tries)"},
+        {Fault::AckForFrame, "REQ_UD2 to 5: E5 where a frame was expected (2 tries)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        meter.Misbehave(c.fault);
+        EXPECT_EQ(Failure(Request()), Name() + ": " + c.what);
+    }
+}
+
+TEST_P(LinkTest, ADroppedLineIsNotRetried) {
+    meter.Misbehave(Fault::Drop);
+    const QString failure = Failure(Request());
+    EXPECT_TRUE(failure.startsWith(Name() + ": closed: ")) << failure.toStdString();
+    EXPECT_EQ(meter.Requests().size(), 1);
+}
+
+TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
+    const std::unique_ptr<Transport> transport = Open(Where());
+    MeterLink link(*transport, {milliseconds{150}, milliseconds{50}}, 0);
+    EXPECT_EQ(link.Scan(4, 6).size(), 1);
+    meter.Misbehave(Fault::Garble);
+    const QList<ScanHit> hits = link.Scan(4, 6);
+    ASSERT_EQ(hits.size(), 1);
+    EXPECT_EQ(hits[0].address, 5);
+    EXPECT_TRUE(hits[0].collision);
+}
+
+TEST_P(LinkTest, ACancelledReadSendsNothingMore) {
+    const std::atomic<bool> cancelled = true;
+    QString failure;
+    try {
+        ReadMeter(Request(), [](const QByteArray&) {}, &cancelled);
+    } catch (const LinkError& error) {
+        failure = QString::fromStdString(error.what());
+    }
+    EXPECT_EQ(failure, Name() + ": cancelled");
+    EXPECT_TRUE(meter.Requests().isEmpty());
+}
+
+// The window's way to read: the link works on a thread of its own and
+// reports through signals; a cancel ends even a long wait.
+TEST_P(LinkTest, ABackgroundReadWorksOffTheCallersThread) {
+    BackgroundRead read;
+    std::atomic<QThread*> progressThread = nullptr;
+    QObject::connect(
+        &read, &BackgroundRead::Progress, &read, [&](const QString&) { progressThread = QThread::currentThread(); },
+        Qt::DirectConnection);
+    QSignalSpy finished(&read, &BackgroundRead::Finished);
+    ASSERT_TRUE(read.Start(Request()));
+    EXPECT_FALSE(read.Start(Request())) << "one read at a time";
+    ASSERT_TRUE(finished.wait(10'000));
+    EXPECT_EQ(finished[0][0].value<QByteArrayList>(), QByteArrayList{sim::ThreeTelegrams()[0]});
+    EXPECT_NE(progressThread.load(), nullptr);
+    EXPECT_NE(progressThread.load(), QThread::currentThread());
+    EXPECT_FALSE(read.Running());
+}
+
+TEST_P(LinkTest, ACancelEndsABackgroundReadInTheMiddleOfAWait) {
+    meter.Misbehave(Fault::Silence);
+    ReadRequest request = Request();
+    request.timing = {milliseconds{600'000}, milliseconds{600'000}};
+    BackgroundRead read;
+    QSignalSpy failed(&read, &BackgroundRead::Failed);
+    ASSERT_TRUE(read.Start(request));
+    // Once the meter has the request, the read waits for an answer that never comes.
+    for (QDeadlineTimer patience(10'000); meter.Requests().isEmpty() && !patience.hasExpired();) QThread::msleep(5);
+    read.Cancel();
+    ASSERT_TRUE(failed.wait(10'000));
+    EXPECT_EQ(failed[0][0].toString(), Name() + ": cancelled");
+    EXPECT_EQ(meter.Requests().size(), 1);
+}
+
+TEST(LinkOpen, NamesThePortOrHostAndWhyItCannotBeUsed) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener; // a port that was free a moment ago and is closed again
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        closedPort = listener.serverPort();
+    }
+    const struct {
+        Endpoint endpoint;
+        QString failure;
+    } cases[] = {
+        {TcpEndpoint{"127.0.0.1", closedPort}, QStringLiteral("127.0.0.1:%1: refused: connection refused").arg(closedPort)},
+        {SerialEndpoint{"/nonexistent/zorvik-port"}, "/nonexistent/zorvik-port: cannot open: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure.toStdString());
+        try {
+            (void)Open(c.endpoint);
+            ADD_FAILURE() << "opened";
+        } catch (const LinkError& error) {
+            EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(c.failure)) << error.what();
+        }
+    }
+}
+
+} // namespace

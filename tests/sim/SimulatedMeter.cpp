@@ -1,0 +1,170 @@
+#include "SimulatedMeter.h"
+
+#include "Telegrams.h"
+
+#include <thread>
+
+namespace sim {
+namespace {
+
+using namespace meterlink;
+
+// In the long frame of a meter: the fixed header starts after 68 L L 68 C A CI.
+constexpr qsizetype HeaderOffset = 7;
+constexpr qsizetype SecondaryAddressSize = 8; // ID (4), manufacturer (2), version, medium
+constexpr qsizetype SecondaryIdSize = 4;
+constexpr std::uint8_t BroadcastWithAnswer = 254;
+constexpr std::uint8_t BroadcastWithoutAnswer = 255;
+constexpr std::uint8_t FrameCountValid = 0x10;
+const QByteArray Garbage = QByteArray::fromHex("00FF1234");
+const QByteArray Collision = QByteArray::fromHex("E17F");
+const QByteArray Ack(1, static_cast<char>(Acknowledge));
+
+std::uint8_t At(const QByteArray& bytes, qsizetype k) { return static_cast<std::uint8_t>(bytes[k]); }
+
+bool SpoilsFramesOnly(Fault fault) {
+    switch (fault) {
+    case Fault::BrokenChecksum:
+    case Fault::BreakOff:
+    case Fault::ExtraByte:
+    case Fault::AckForFrame: return true;
+    default: return false;
+    }
+}
+
+// A request's length when the buffer starts with a whole one: 0 when more
+// bytes are needed, -1 when the first byte starts none.
+qsizetype RequestLength(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return 0;
+    const std::uint8_t start = At(bytes, 0);
+    if (start == ShortFrameStart) return bytes.size() < 5 ? 0 : 5;
+    if (start != LongFrameStart) return -1;
+    if (bytes.size() < 4) return 0;
+    const qsizetype total = At(bytes, 1) + 6;
+    return bytes.size() < total ? 0 : total;
+}
+
+bool WellFormed(const QByteArray& request) {
+    const qsizetype size = request.size();
+    if (At(request, size - 1) != StopByte) return false;
+    const qsizetype bodyStart = At(request, 0) == ShortFrameStart ? 1 : 4;
+    return Checksum(request.mid(bodyStart, size - 2 - bodyStart)) == At(request, size - 2);
+}
+
+// The ID's digits match one by one, F matching any; the other fields match
+// whole, FF matching any.
+bool SelectionFits(std::uint8_t wanted, std::uint8_t own, bool idByte) {
+    if (!idByte) return wanted == 0xFF || wanted == own;
+    const auto digitFits = [](int w, int o) { return w == 0xF || w == o; };
+    return digitFits(wanted >> 4, own >> 4) && digitFits(wanted & 0xF, own & 0xF);
+}
+
+} // namespace
+
+SimulatedMeter::SimulatedMeter(std::uint8_t primaryAddress, QByteArrayList telegrams)
+    : primary_(primaryAddress), telegrams_(std::move(telegrams)) {}
+
+void SimulatedMeter::Misbehave(Fault fault, int replies, std::chrono::milliseconds slowGap) {
+    const std::lock_guard lock(mutex_);
+    fault_ = fault;
+    faultyReplies_ = replies;
+    slowGap_ = slowGap;
+}
+
+QByteArrayList SimulatedMeter::Requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+std::vector<Reply> SimulatedMeter::Receive(const QByteArray& bytes) {
+    const std::lock_guard lock(mutex_);
+    received_.append(bytes);
+    std::vector<Reply> replies;
+    for (qsizetype length; (length = RequestLength(received_)) != 0;) {
+        if (length < 0) {
+            received_.remove(0, 1); // not a start byte: wait for the next one
+            continue;
+        }
+        const QByteArray request = received_.first(length);
+        received_.remove(0, length);
+        if (!WellFormed(request)) continue;
+        requests_.append(request);
+        if (std::optional<QByteArray> answer = Answer(request))
+            if (std::optional<Reply> reply = Spoil(*answer)) replies.push_back(*reply);
+    }
+    return replies;
+}
+
+bool SimulatedMeter::Addressed(std::uint8_t address) const {
+    return address == primary_ || address == BroadcastWithAnswer || (address == SelectedMeterAddress && selected_);
+}
+
+std::optional<QByteArray> SimulatedMeter::Answer(const QByteArray& request) {
+    if (At(request, 0) == ShortFrameStart) return AnswerShort(At(request, 1), At(request, 2));
+    if (request.size() > 6 && At(request, 4) == SND_UD && At(request, 5) == SelectedMeterAddress &&
+        At(request, 6) == SelectionCI)
+        return AnswerSelection(request);
+    return std::nullopt;
+}
+
+std::optional<QByteArray> SimulatedMeter::AnswerShort(std::uint8_t control, std::uint8_t address) {
+    if (control == SND_NKE) {
+        if (address == BroadcastWithoutAnswer) lastFrameCountBit_.reset();
+        if (!Addressed(address)) return std::nullopt;
+        lastFrameCountBit_.reset();
+        if (address == SelectedMeterAddress) selected_ = false;
+        return Ack;
+    }
+    if ((control & ~FrameCountBit) != REQ_UD2 || !Addressed(address) || telegrams_.isEmpty()) return std::nullopt;
+    // The frame count bit, valid as REQ_UD2 always marks it, tells a repeat
+    // (same bit: the last telegram again) from a request for the next one.
+    const bool frameCountBit = control & FrameCountBit;
+    if (!(control & FrameCountValid) || !lastFrameCountBit_) current_ = 0;
+    else if (*lastFrameCountBit_ != frameCountBit) current_ = (current_ + 1) % static_cast<int>(telegrams_.size());
+    lastFrameCountBit_ = frameCountBit;
+    return telegrams_[current_];
+}
+
+std::optional<QByteArray> SimulatedMeter::AnswerSelection(const QByteArray& request) {
+    const QByteArray wanted = request.mid(7, SecondaryAddressSize);
+    const QByteArray own = telegrams_.value(0).mid(HeaderOffset, SecondaryAddressSize);
+    bool matches = wanted.size() == SecondaryAddressSize && own.size() == SecondaryAddressSize;
+    for (qsizetype k = 0; matches && k < SecondaryAddressSize; ++k)
+        matches = SelectionFits(At(wanted, k), At(own, k), k < SecondaryIdSize);
+    selected_ = matches;
+    if (!matches) return std::nullopt;
+    lastFrameCountBit_.reset();
+    return Ack;
+}
+
+std::optional<Reply> SimulatedMeter::Spoil(QByteArray answer) {
+    const bool isFrame = answer.size() > 1;
+    if (!fault_ || faultyReplies_ == 0 || (SpoilsFramesOnly(*fault_) && !isFrame)) return Reply{answer};
+    if (faultyReplies_ > 0) --faultyReplies_;
+    const qsizetype half = answer.size() / 2 + 1;
+    switch (*fault_) {
+    case Fault::Silence: return std::nullopt;
+    case Fault::GarbageFirst: return Reply{Garbage + answer};
+    case Fault::SlowBytes: return Reply{answer, slowGap_};
+    case Fault::Drop: return Reply{answer.first(half), {}, true};
+    case Fault::Garble: return Reply{Collision};
+    case Fault::BrokenChecksum: answer[answer.size() - 2] = static_cast<char>(At(answer, answer.size() - 2) + 1); break;
+    case Fault::BreakOff: answer.truncate(half); break;
+    case Fault::ExtraByte: answer.insert(answer.size() - 2, '\0'); break;
+    case Fault::AckForFrame: answer = Ack; break;
+    }
+    return Reply{answer};
+}
+
+void Play(const Reply& reply, const std::function<void(const QByteArray&)>& write) {
+    if (reply.gap.count() == 0) {
+        write(reply.bytes);
+        return;
+    }
+    for (char b : reply.bytes) {
+        write(QByteArray(1, b));
+        std::this_thread::sleep_for(reply.gap);
+    }
+}
+
+} // namespace sim
