@@ -89,8 +89,6 @@ std::int64_t Bcd(const ByteList& bytes) {
     return sum;
 }
 
-} // namespace
-
 DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
     return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
             static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
@@ -132,6 +130,8 @@ void DecodeValue(Block& record) {
     case ValueTypes::vtDateTime: break; // dates come from the description step
     }
 }
+
+} // namespace
 
 ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
     ScanOutcome outcome;

@@ -18,8 +18,4 @@ struct ScanOutcome {
 // Throws EMbusError when a description (or the hook) fails.
 [[nodiscard]] ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook);
 
-[[nodiscard]] DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept;
-[[nodiscard]] DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept;
-void DecodeValue(Block& record);
-
 } // namespace mbus

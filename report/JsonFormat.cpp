@@ -170,7 +170,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     for (std::size_t k = 0; k < blocks.size(); ++k) Record(json, static_cast<int>(k), blocks[k], decoder);
     json.EndArray();
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber) {
@@ -178,7 +178,7 @@ void AppendJsonError(std::string& out, std::string_view message, const HexDump* 
     Opening(json, lineNumber, dump);
     json.Member("error", message);
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 } // namespace report

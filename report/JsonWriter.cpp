@@ -1,53 +1,68 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace report {
 namespace {
 
 constexpr char HexDigit[] = "0123456789ABCDEF";
 
+// The most a character takes in a JSON string: \u00XX.
+constexpr std::size_t LongestEscape = 6;
+
 bool NeedsEscape(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
 
 } // namespace
 
+// The area at least doubles, so that a long document moves a few times only.
+void JsonWriter::Grow(std::size_t n) {
+    constexpr std::size_t LeastArea = 8192; // a frame's document, mostly
+    const auto used = static_cast<std::size_t>(cursor_ - text_.get());
+    const auto area = std::max({used + n, 2 * static_cast<std::size_t>(end_ - text_.get()), LeastArea});
+    auto larger = std::make_unique_for_overwrite<char[]>(area);
+    if (used > 0) std::memcpy(larger.get(), text_.get(), used);
+    text_ = std::move(larger);
+    cursor_ = text_.get() + used;
+    end_ = text_.get() + area;
+}
+
+void JsonWriter::Put(std::string_view text) {
+    char* at = Room(text.size());
+    std::memcpy(at, text.data(), text.size());
+    Wrote(at + text.size());
+}
+
 void JsonWriter::Open(char bracket) {
     Separate();
-    out_ += bracket;
+    Put(bracket);
     ++depth_;
-}
-
-void JsonWriter::Close(char bracket) {
-    out_ += bracket;
-    --depth_;
-}
-
-void JsonWriter::Separate() {
-    if (depth_ == 0) return;
-    const char last = out_.back();
-    if (last != '{' && last != '[' && last != ':') out_ += ',';
-}
-
-void JsonWriter::Key(std::string_view name) {
-    Value(name);
-    out_ += ':';
 }
 
 void JsonWriter::Null() {
     Separate();
-    out_ += "null";
+    Put("null");
 }
 
 void JsonWriter::Value(bool value) {
     Separate();
-    out_ += value ? "true" : "false";
+    Put(value ? "true" : "false");
 }
 
 void JsonWriter::Integer(long long value) {
     Separate();
-    char digits[24];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    char* at = Room(24);
+    // Most members are frame offsets, counts and codes: up to three digits
+    // are written directly rather than through the general conversion.
+    if (value >= 0 && value < 1000) {
+        if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
+        if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
+        *at++ = static_cast<char>('0' + value % 10);
+        return Wrote(at);
+    }
+    Wrote(std::to_chars(at, at + 24, value).ptr);
 }
 
 void JsonWriter::Value(double value) {
@@ -55,8 +70,8 @@ void JsonWriter::Value(double value) {
     if (std::isinf(value)) return Value(value > 0 ? "INF" : "-INF");
     Separate();
     if (ShortDecimal(value)) return;
-    char digits[32];
-    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    char* at = Room(32);
+    Wrote(std::to_chars(at, at + 32, value).ptr);
 }
 
 // Meter values are mostly integers or short decimals (21.49, 0.001). When
@@ -70,18 +85,21 @@ bool JsonWriter::ShortDecimal(double value) {
         if (std::fabs(scaled) >= 1e15) return false;
         const double m = std::nearbyint(scaled);
         if (m / PowersOfTen[k] != value) continue;
-        if (m < 0) out_ += '-';
         char digits[24];
         const std::string_view number(
             digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(m))).ptr);
         const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
+        if (m < 0) Put('-');
         if (point <= 0) {
-            out_ += "0.";
-            out_.append(static_cast<std::size_t>(-point), '0');
-            out_ += number;
+            Put("0.");
+            for (std::ptrdiff_t zero = point; zero < 0; ++zero) Put('0');
+            Put(number);
         } else {
-            out_ += number.substr(0, static_cast<std::size_t>(point));
-            if (k > 0) out_.append(1, '.').append(number.substr(static_cast<std::size_t>(point)));
+            Put(number.substr(0, static_cast<std::size_t>(point)));
+            if (k > 0) {
+                Put('.');
+                Put(number.substr(static_cast<std::size_t>(point)));
+            }
         }
         return true;
     }
@@ -90,25 +108,36 @@ bool JsonWriter::ShortDecimal(double value) {
 
 void JsonWriter::Value(std::string_view utf8) {
     Separate();
-    out_ += '"';
-    for (std::size_t start = 0; start < utf8.size();) {
-        std::size_t end = start;
-        while (end < utf8.size() && !NeedsEscape(utf8[end])) ++end;
-        out_.append(utf8.substr(start, end - start));
-        if (end == utf8.size()) break;
-        const auto c = static_cast<unsigned char>(utf8[end]);
-        if (c == '"' || c == '\\') out_ += {'\\', static_cast<char>(c)};
-        else out_ += {'\\', 'u', '0', '0', HexDigit[c >> 4], HexDigit[c & 15]};
-        start = end + 1;
+    char* at = Room(2 + LongestEscape * utf8.size());
+    *at++ = '"';
+    for (const char c : utf8) {
+        if (!NeedsEscape(c)) {
+            *at++ = c;
+        } else if (c == '"' || c == '\\') {
+            *at++ = '\\';
+            *at++ = c;
+        } else {
+            const auto u = static_cast<unsigned char>(c);
+            std::memcpy(at, "\\u00", 4);
+            at[4] = HexDigit[u >> 4];
+            at[5] = HexDigit[u & 15];
+            at += LongestEscape;
+        }
     }
-    out_ += '"';
+    *at++ = '"';
+    Wrote(at);
 }
 
 void JsonWriter::Value(HexBytes hex) {
     Separate();
-    out_ += '"';
-    for (std::uint8_t b : hex.bytes) out_ += {HexDigit[b >> 4], HexDigit[b & 15]};
-    out_ += '"';
+    char* at = Room(2 + 2 * hex.bytes.size());
+    *at++ = '"';
+    for (std::uint8_t b : hex.bytes) {
+        *at++ = HexDigit[b >> 4];
+        *at++ = HexDigit[b & 15];
+    }
+    *at++ = '"';
+    Wrote(at);
 }
 
 } // namespace report
