@@ -1,77 +1,71 @@
 #include "JsonWriter.h"
 
-#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 
 namespace report {
 namespace {
 
 constexpr char HexDigit[] = "0123456789ABCDEF";
 
-// The most a character takes in a JSON string: \u00XX.
-constexpr std::size_t LongestEscape = 6;
-
-bool NeedsEscape(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
+// The bytes a JSON string cannot hold as they are: control characters, the
+// quote and the backslash. One look-up per byte; UTF-8 passes unchanged.
+constexpr std::array<bool, 256> NeedsEscape = [] {
+    std::array<bool, 256> needs{};
+    for (int c = 0; c < 0x20; ++c) needs[static_cast<std::size_t>(c)] = true;
+    needs['"'] = needs['\\'] = true;
+    return needs;
+}();
 
 } // namespace
 
-// The area at least doubles, so that a long document moves a few times only.
-void JsonWriter::Grow(std::size_t n) {
-    constexpr std::size_t LeastArea = 8192; // a frame's document, mostly
-    const auto used = static_cast<std::size_t>(cursor_ - text_.get());
-    const auto area = std::max({used + n, 2 * static_cast<std::size_t>(end_ - text_.get()), LeastArea});
-    auto larger = std::make_unique_for_overwrite<char[]>(area);
-    if (used > 0) std::memcpy(larger.get(), text_.get(), used);
-    text_ = std::move(larger);
-    cursor_ = text_.get() + used;
-    end_ = text_.get() + area;
-}
-
-void JsonWriter::Put(std::string_view text) {
-    char* at = Room(text.size());
-    std::memcpy(at, text.data(), text.size());
-    Wrote(at + text.size());
-}
-
 void JsonWriter::Open(char bracket) {
     Separate();
-    Put(bracket);
-    ++depth_;
+    out_ += bracket;
+    valueBefore_ = false;
+}
+
+void JsonWriter::Close(char bracket) {
+    out_ += bracket;
+    valueBefore_ = true;
+}
+
+void JsonWriter::Key(std::string_view name) {
+    Separate();
+    out_ += '"';
+    out_ += name;
+    out_ += "\":";
+    valueBefore_ = false;
 }
 
 void JsonWriter::Null() {
     Separate();
-    Put("null");
+    out_ += "null";
+    valueBefore_ = true;
 }
 
 void JsonWriter::Value(bool value) {
     Separate();
-    Put(value ? "true" : "false");
+    out_ += value ? "true" : "false";
+    valueBefore_ = true;
 }
 
 void JsonWriter::Integer(long long value) {
     Separate();
-    char* at = Room(24);
-    // Most members are frame offsets, counts and codes: up to three digits
-    // are written directly rather than through the general conversion.
-    if (value >= 0 && value < 1000) {
-        if (value >= 100) *at++ = static_cast<char>('0' + value / 100);
-        if (value >= 10) *at++ = static_cast<char>('0' + value / 10 % 10);
-        *at++ = static_cast<char>('0' + value % 10);
-        return Wrote(at);
-    }
-    Wrote(std::to_chars(at, at + 24, value).ptr);
+    char digits[24];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    valueBefore_ = true;
 }
 
 void JsonWriter::Value(double value) {
     if (std::isnan(value)) return Value("NAN");
     if (std::isinf(value)) return Value(value > 0 ? "INF" : "-INF");
     Separate();
+    valueBefore_ = true;
     if (ShortDecimal(value)) return;
-    char* at = Room(32);
-    Wrote(std::to_chars(at, at + 32, value).ptr);
+    char digits[32];
+    out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // Meter values are mostly integers or short decimals (21.49, 0.001). When
@@ -85,21 +79,18 @@ bool JsonWriter::ShortDecimal(double value) {
         if (std::fabs(scaled) >= 1e15) return false;
         const double m = std::nearbyint(scaled);
         if (m / PowersOfTen[k] != value) continue;
+        if (m < 0) out_ += '-';
         char digits[24];
         const std::string_view number(
             digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(m))).ptr);
         const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
-        if (m < 0) Put('-');
         if (point <= 0) {
-            Put("0.");
-            for (std::ptrdiff_t zero = point; zero < 0; ++zero) Put('0');
-            Put(number);
+            out_ += "0.";
+            out_.append(static_cast<std::size_t>(-point), '0');
+            out_ += number;
         } else {
-            Put(number.substr(0, static_cast<std::size_t>(point)));
-            if (k > 0) {
-                Put('.');
-                Put(number.substr(static_cast<std::size_t>(point)));
-            }
+            out_ += number.substr(0, static_cast<std::size_t>(point));
+            if (k > 0) out_.append(1, '.').append(number.substr(static_cast<std::size_t>(point)));
         }
         return true;
     }
@@ -108,36 +99,40 @@ bool JsonWriter::ShortDecimal(double value) {
 
 void JsonWriter::Value(std::string_view utf8) {
     Separate();
-    char* at = Room(2 + LongestEscape * utf8.size());
-    *at++ = '"';
-    for (const char c : utf8) {
-        if (!NeedsEscape(c)) {
-            *at++ = c;
-        } else if (c == '"' || c == '\\') {
-            *at++ = '\\';
-            *at++ = c;
-        } else {
-            const auto u = static_cast<unsigned char>(c);
-            std::memcpy(at, "\\u00", 4);
-            at[4] = HexDigit[u >> 4];
-            at[5] = HexDigit[u & 15];
-            at += LongestEscape;
-        }
-    }
-    *at++ = '"';
-    Wrote(at);
+    out_ += '"';
+    AppendEscaped(utf8);
+    out_ += '"';
+    valueBefore_ = true;
 }
 
+void JsonWriter::AppendEscaped(std::string_view utf8) {
+    const char* run = utf8.data();
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!NeedsEscape[c]) continue;
+        out_.append(run, p);
+        if (c == '"' || c == '\\') out_ += {'\\', static_cast<char>(c)};
+        else out_ += {'\\', 'u', '0', '0', HexDigit[c >> 4], HexDigit[c & 15]};
+        run = p + 1;
+    }
+    out_.append(run, end);
+}
+
+// The digits are written straight into room made for them at the end of the
+// text, with a cursor that stays in a register.
 void JsonWriter::Value(HexBytes hex) {
     Separate();
-    char* at = Room(2 + 2 * hex.bytes.size());
-    *at++ = '"';
+    const std::size_t at = out_.size();
+    out_.resize(at + 2 * hex.bytes.size() + 2);
+    char* cursor = out_.data() + at;
+    *cursor++ = '"';
     for (std::uint8_t b : hex.bytes) {
-        *at++ = HexDigit[b >> 4];
-        *at++ = HexDigit[b & 15];
+        *cursor++ = HexDigit[b >> 4];
+        *cursor++ = HexDigit[b & 15];
     }
-    *at++ = '"';
-    Wrote(at);
+    *cursor = '"';
+    valueBefore_ = true;
 }
 
 } // namespace report

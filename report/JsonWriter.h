@@ -6,8 +6,6 @@
 
 #include <concepts>
 #include <cstdint>
-#include <cstring>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,33 +23,18 @@ struct HexByte {
 
 class JsonWriter {
 public:
-    // Writes after what `out` holds; `out` has the text once the writer is gone.
     explicit JsonWriter(std::string& out) : out_(out) {}
-    ~JsonWriter() { out_.append(text_.get(), cursor_); }
-    JsonWriter(const JsonWriter&) = delete;
-    JsonWriter& operator=(const JsonWriter&) = delete;
 
     void BeginObject() { Open('{'); }
     void EndObject() { Close('}'); }
     void BeginArray() { Open('['); }
     void EndArray() { Close(']'); }
-    // Ends a line of JSON Lines: one document per line.
-    void EndLine() { Put('\n'); }
 
     // An object's member: its name, then the one value that follows. Names
-    // are the document's own literals and need no escaping.
-    template <std::size_t N> void Key(const char (&name)[N]) {
-        Separate();
-        char* at = Room(N + 2);
-        *at++ = '"';
-        std::memcpy(at, name, N - 1);
-        at += N - 1;
-        *at++ = '"';
-        *at++ = ':';
-        Wrote(at);
-    }
+    // are the document's own ASCII words and are written without escaping.
+    void Key(std::string_view name);
     // A whole member in one line: json.Member("mdh_offset", offset).
-    template <std::size_t N, class T> void Member(const char (&name)[N], const T& value) {
+    template <class T> void Member(std::string_view name, const T& value) {
         Key(name);
         Value(value);
     }
@@ -75,35 +58,21 @@ public:
     }
 
 private:
-    // Room for n more bytes after the text; the text moves to a larger area
-    // when it has too little.
-    char* Room(std::size_t n) {
-        if (static_cast<std::size_t>(end_ - cursor_) < n) Grow(n);
-        return cursor_;
-    }
-    void Grow(std::size_t n);
-    void Wrote(char* end) { cursor_ = end; }
-    void Put(char c) { *Room(1) = c, ++cursor_; }
-    void Put(std::string_view text);
-
     void Open(char bracket);
-    void Close(char bracket) { Put(bracket), --depth_; }
+    void Close(char bracket);
     // A comma before a value or member that follows another in its container.
     void Separate() {
-        if (depth_ == 0) return;
-        const char last = cursor_[-1]; // the container's bracket at least
-        if (last != '{' && last != '[' && last != ':') Put(',');
+        if (valueBefore_) out_ += ',';
     }
     void Integer(long long value);
     bool ShortDecimal(double value);
+    // Escapes as JSON strings need; the run between two escapes is copied whole.
+    void AppendEscaped(std::string_view utf8);
 
     std::string& out_;
-    // The text written so far, up to cursor_; room for more up to end_. Kept
-    // apart from out_ so that growing it never fills the room with zeros.
-    std::unique_ptr<char[]> text_;
-    char* cursor_ = nullptr;
-    char* end_ = nullptr;
-    int depth_ = 0;
+    // A value (or a whole member) was written last in the open container, so
+    // the next one needs a comma; false after an opening bracket or a key.
+    bool valueBefore_ = false;
 };
 
 } // namespace report
