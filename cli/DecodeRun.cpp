@@ -12,16 +12,31 @@ namespace {
 constexpr std::size_t FlushThreshold = 1 << 16;
 }
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
+std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
+    if (name == u"text") return OutputFormat::Text;
+    if (name == u"tsv") return OutputFormat::Tsv;
+    if (name == u"json") return OutputFormat::Json;
+    return std::nullopt;
+}
+
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, QString program)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), program_(std::move(program)) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
 DecodeRun::~DecodeRun() { Flush(); }
 
 int DecodeRun::Run(const QStringList& inputs) {
-    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
+    Start();
     for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
+    return Finish();
+}
+
+void DecodeRun::Start() {
+    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
+}
+
+int DecodeRun::Finish() {
     Flush();
     return status_;
 }
@@ -93,7 +108,7 @@ QString DecodeRun::Heading(int lineNumber) {
 void DecodeRun::Complain(const QString& message, int lineNumber) {
     Flush();
     const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
-    const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray text = (program_ + QStringLiteral(": ") + where + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);
     std::fflush(err_);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One run of zorvik-decode: reads hex dumps, decodes each and writes its
 // report in the chosen format, streaming so that memory stays flat.
+// zorvik-read reports the frames it reads through the same run, so that both
+// programs print the same for the same bytes.
 
 #include "Analysis.h"
 
@@ -9,13 +11,19 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 enum class OutputFormat { Text, Tsv, Json };
 
+// "text", "tsv" or "json".
+[[nodiscard]] std::optional<OutputFormat> OutputFormatNamed(QStringView name);
+
 class DecodeRun {
 public:
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err);
+    // program: how messages on standard error begin.
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err,
+              QString program = QStringLiteral("zorvik-decode"));
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
@@ -23,6 +31,12 @@ public:
     // Decodes every input ("-" is standard input); returns the exit status:
     // 0 all accepted, 1 any rejected or unreadable as hex, 2 a file could not be read.
     int Run(const QStringList& inputs);
+
+    // For dumps that come from elsewhere: Start, one DecodeDump per dump,
+    // Finish for the exit status (0 all accepted, 1 any rejected).
+    void Start();
+    void DecodeDump(QStringView text) { Decode(text, 0); }
+    int Finish();
 
 private:
     void ReadInput(const QString& name);
@@ -38,6 +52,7 @@ private:
     bool linesAreDumps_;
     std::FILE* out_;
     std::FILE* err_;
+    QString program_;
     QLocale locale_;
     std::string buffer_;
     int lineNumber_ = 0;

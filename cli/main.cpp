@@ -10,13 +10,6 @@
 
 namespace {
 
-std::optional<OutputFormat> FormatNamed(const QString& name) {
-    if (name == u"text") return OutputFormat::Text;
-    if (name == u"tsv") return OutputFormat::Tsv;
-    if (name == u"json") return OutputFormat::Json;
-    return std::nullopt;
-}
-
 int UsageError(const QString& message) {
     std::fprintf(stderr, "zorvik-decode: %s\nTry 'zorvik-decode --help'.\n", message.toUtf8().constData());
     return 2;
@@ -48,7 +41,7 @@ int main(int argc, char* argv[]) {
     if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
+    const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv or json").arg(parser.value(format)));
 
     DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr);
