@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "DumpEdit.h"
+#include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "RecordTableModel.h"
@@ -97,6 +98,8 @@ void TForm1::createControls() {
     mmo3 = NewTextBox("mmo3", this);
     btn1 = new QPushButton(text::AnalyseButton, this);
     btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = new QPushButton(text::ReadMeterButton, this);
+    btn2->setObjectName(QStringLiteral("btn2"));
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
     records = new RecordTableModel(this);
@@ -109,7 +112,8 @@ void TForm1::createControls() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
-    setTabOrder(btn1, lv1);
+    setTabOrder(btn1, btn2);
+    setTabOrder(btn2, lv1);
 }
 
 // "MS Sans Serif" is a Windows font; elsewhere a font with Cyrillic letters
@@ -131,6 +135,7 @@ void TForm1::arrangeControls() {
     for (QPlainTextEdit* box : {mmo1, mmo3}) box->setFixedHeight(114);
     mmo1->setMinimumWidth(393);
     btn1->setFixedSize(89, 25);
+    btn2->setFixedSize(std::max(89, btn2->sizeHint().width()), 25);
 
     auto* mdhRow = new QHBoxLayout;
     mdhRow->addWidget(lbl1);
@@ -141,6 +146,11 @@ void TForm1::arrangeControls() {
     commands->addSpacing(lbl4->sizeHint().height());
     commands->addWidget(btn1);
     commands->addLayout(mdhRow);
+    // «Опрос прибора…» is wider than the column's other contents; the gap to
+    // the description narrows by as much, so the boxes keep their places.
+    const int columnWidth = commands->sizeHint().width();
+    commands->addWidget(btn2);
+    const int widening = commands->sizeHint().width() - columnWidth;
     commands->addStretch();
 
     auto* device = new QVBoxLayout;
@@ -153,7 +163,7 @@ void TForm1::arrangeControls() {
 
     auto* reports = new QHBoxLayout;
     reports->addLayout(commands);
-    reports->addSpacing(24);
+    reports->addSpacing(std::max(0, 24 - widening));
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
@@ -199,6 +209,7 @@ void TForm1::setUpShortcuts() {
 
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
     connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
@@ -233,6 +244,21 @@ void TForm1::btn1Click() {
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+void TForm1::btn2Click() {
+    if (!meterRead) {
+        meterRead = new MeterReadDialog(notify, this);
+        connect(meterRead, &MeterReadDialog::frameRead, this, &TForm1::analyseReadFrame);
+    }
+    meterRead->show();
+    meterRead->raise();
+}
+
+// The frame read goes into the dump box and is analysed at once, as «Анализ» would.
+void TForm1::analyseReadFrame(const QByteArray& frame) {
+    mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
+    btn1Click();
 }
 
 void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {

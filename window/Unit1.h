@@ -12,6 +12,7 @@
 #include <optional>
 
 class DumpEdit;
+class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -25,6 +26,7 @@ public:
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
 
     void btn1Click();
+    void btn2Click(); // «Опрос прибора…»
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,6 +52,7 @@ private:
     void setInitialContents();
     void placeOnScreen();
 
+    void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
     void clearTable();
     void fitColumns();
@@ -63,6 +66,8 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
