@@ -55,16 +55,8 @@ RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& local
     };
 }
 
-FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
-    FrameReport report;
-    report.device = {
-        QStringLiteral("PrimaryID: %1  SecondaryID: %2").arg(decoder.PrimaryID()).arg(decoder.IDNumber()),
-        QStringLiteral("Тип прибора: ") + QString::fromStdString(decoder.MeterType()),
-        QStringLiteral("Версия: ") + QString::fromStdString(decoder.MeterVersionID()),
-    };
-    const mbus::VDS_DATA data = decoder.VData();
-    const mbus::VDS_FixedDataRecordHeader& h = data.Header;
-    report.header = {
+QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& h) {
+    return {
         HexLine("IDNumber: ", h.IDNumber),
         HexLine("Manufacture: ", h.Manufacture),
         QStringLiteral("Version: ") + Hex(h.Version),
@@ -73,6 +65,17 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
         QStringLiteral("Status: ") + Hex(h.Status),
         HexLine("Signature: ", h.Signature),
     };
+}
+
+FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
+    FrameReport report;
+    report.device = {
+        QStringLiteral("PrimaryID: %1  SecondaryID: %2").arg(decoder.PrimaryID()).arg(decoder.IDNumber()),
+        QStringLiteral("Тип прибора: ") + QString::fromStdString(decoder.MeterType()),
+        QStringLiteral("Версия: ") + QString::fromStdString(decoder.MeterVersionID()),
+    };
+    const mbus::VDS_DATA data = decoder.VData();
+    report.header = HeaderLines(data.Header);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     report.rows.reserve(static_cast<qsizetype>(blocks.size()));
     for (std::size_t k = 0; k < blocks.size(); ++k)

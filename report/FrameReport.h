@@ -49,6 +49,8 @@ struct FrameReport {
 [[nodiscard]] QString ByteCountLine(const HexDump& dump);
 
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale = QLocale());
+// The seven lines of the fixed header, "IDNumber: 17 43 26 09 " and so on.
+[[nodiscard]] QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header);
 [[nodiscard]] FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale = QLocale());
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.

@@ -60,6 +60,23 @@ TEST_F(HighlightTest, SeveralSelectedRecordsLightUpTogetherAndNothingElse) {
     EXPECT_EQ(InSample("00 00", thirdLine).first, thirdLine);
 }
 
+TEST_F(HighlightTest, NeighbouringRecordsTakeTwoShades) {
+    Analyse(Sample());
+    const auto shades = [this] {
+        std::set<QRgb> colours;
+        for (const QTextEdit::ExtraSelection& selection : mmo2().extraSelections())
+            colours.insert(selection.format.background().color().rgb());
+        return colours;
+    };
+    SelectRows({16}); // over a line break: two stretches, one shade
+    EXPECT_EQ(shades().size(), 1u);
+    for (int row = 1; row < 16; ++row) {
+        SCOPED_TRACE(row);
+        SelectRows({row, row + 1});
+        EXPECT_EQ(shades().size(), 2u);
+    }
+}
+
 TEST_F(HighlightTest, ClearingTheSelectionClearsTheLight) {
     Analyse(Sample());
     SelectRows({3});

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include "ColumnWidths.h"
 #include "DumpEdit.h"
+#include "ElidedCellTips.h"
 #include "MeterReadDialog.h"
 
 #include "Analysis.h"
@@ -21,8 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QSplitter>
 #include <QTableView>
 
 #include <algorithm>
@@ -35,10 +39,6 @@ namespace text = report::window_text;
 
 // The table's column widths follow their contents within these bounds; the
 // narrow code columns stay narrow and the description stays readable.
-struct WidthLimit {
-    int least = 0;
-    int most = std::numeric_limits<int>::max();
-};
 constexpr int Unbounded = std::numeric_limits<int>::max();
 constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
     {0, 36}, {0, 36}, {0, Unbounded}, {0, 36}, {0, Unbounded}, {0, Unbounded}, {0, Unbounded}, {120, Unbounded},
@@ -46,8 +46,9 @@ constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
 }};
 
 // A selected record's bytes in the dump, and the bytes the mouse points at
-// through mmo3 or lbl2, each in its own calm colour.
-const QColor RecordBytesColour(0xFF, 0xE8, 0x8C);
+// through mmo3 or lbl2, each in its own calm colour. Records take two shades
+// in turn, so that where one ends and the next begins shows.
+const std::array<QColor, 2> RecordBytesColours = {QColor(0xFF, 0xE8, 0x8C), QColor(0xFF, 0xC4, 0x9C)};
 const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
 
 template <class Box = QPlainTextEdit> Box* NewTextBox(const char* name, QWidget* parent) {
@@ -75,6 +76,29 @@ void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* docume
     }
 }
 
+// Wide enough for the widest header lines, every byte a wide hex pair, so
+// that no field breaks over two lines.
+int HeaderBoxWidth(const QPlainTextEdit& box) {
+    mbus::VDS_FixedDataRecordHeader widest{};
+    widest.IDNumber.fill(0xDD);
+    widest.Manufacture.fill(0xDD);
+    widest.Signature.fill(0xDD);
+    widest.Version = widest.Medium = widest.AccessN = widest.Status = 0xDD;
+    int text = 0;
+    for (const QString& line : report::HeaderLines(widest))
+        text = std::max(text, box.fontMetrics().horizontalAdvance(line));
+    const int margins = 2 * (box.frameWidth() + static_cast<int>(box.document()->documentMargin())) + 4;
+    return text + margins + box.verticalScrollBar()->sizeHint().width();
+}
+
+// Seven lines of text: the sample's three lines as they wrap in the box, and
+// two to spare.
+int DumpBoxHeight(const QPlainTextEdit& box) {
+    constexpr int Lines = 7;
+    return Lines * box.fontMetrics().lineSpacing() +
+           2 * (box.frameWidth() + static_cast<int>(box.document()->documentMargin()));
+}
+
 } // namespace
 
 TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(std::move(notifier)) {
@@ -82,6 +106,7 @@ TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(st
     createControls();
     applyFonts();
     arrangeControls();
+    orderTabs();
     setUpTable();
     setUpShortcuts();
     connectControls();
@@ -108,7 +133,19 @@ void TForm1::createControls() {
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
     lbl1 = NewLabel("lbl1", text::MdhLabel, this);
     lbl2 = NewLabel("lbl2", text::MdhBeforeAnalysis, this);
-    for (QPlainTextEdit* box : {mmo1, mmo3}) box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    for (QPlainTextEdit* box : {mmo1, mmo3}) {
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        // The report is the analysis's, not the user's to change; copying it stays.
+        box->setReadOnly(true);
+        box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    }
+    // Enter and Return press the focused button, as they do in dialogs.
+    btn1->setAutoDefault(true);
+}
+
+// After the controls have found their places in the splitter, which moves
+// them along the focus chain.
+void TForm1::orderTabs() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
@@ -131,9 +168,9 @@ void TForm1::applyFonts() {
 }
 
 void TForm1::arrangeControls() {
-    mmo2->setFixedHeight(74);
     for (QPlainTextEdit* box : {mmo1, mmo3}) box->setFixedHeight(114);
     mmo1->setMinimumWidth(393);
+    mmo3->setMinimumWidth(HeaderBoxWidth(*mmo3));
     btn1->setFixedSize(89, 25);
     btn2->setFixedSize(std::max(89, btn2->sizeHint().width()), 25);
 
@@ -167,13 +204,29 @@ void TForm1::arrangeControls() {
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
+    auto* results = new QWidget;
+    auto* resultsLayout = new QVBoxLayout(results);
+    resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addLayout(reports);
+    resultsLayout->addWidget(lv1, 1);
+
+    // The dump and the results share the height; the user moves the border.
+    dumpSplitter = new QSplitter(Qt::Vertical, this);
+    dumpSplitter->setObjectName(QStringLiteral("dumpSplitter"));
+    dumpSplitter->setChildrenCollapsible(false);
+    dumpSplitter->addWidget(mmo2);
+    dumpSplitter->addWidget(results);
+    dumpSplitter->setStretchFactor(0, 1);
+    dumpSplitter->setStretchFactor(1, 3);
+
     auto* window = new QVBoxLayout(this);
     window->setContentsMargins(24, 8, 8, 8);
     window->addWidget(lbl3);
-    window->addWidget(mmo2);
-    window->addLayout(reports);
-    window->addWidget(lv1, 1);
+    window->addWidget(dumpSplitter, 1);
     resize(930, 596);
+    // At the start the whole sample shows, a long frame's first lines too.
+    const int dumpHeight = DumpBoxHeight(*mmo2);
+    dumpSplitter->setSizes({dumpHeight, dumpSplitter->height() - dumpHeight});
 }
 
 void TForm1::setUpTable() {
@@ -188,6 +241,8 @@ void TForm1::setUpTable() {
     lv1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setStretchLastSection(false);
+    lv1->setTextElideMode(Qt::ElideRight);
+    lv1->setItemDelegate(new ElidedCellTips(lv1));
     fitColumns();
 }
 
@@ -217,6 +272,7 @@ void TForm1::connectControls() {
     });
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
+    lv1->viewport()->installEventFilter(this);
 }
 
 void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
@@ -289,10 +345,14 @@ void TForm1::clearTable() {
 
 void TForm1::fitColumns() {
     lv1->resizeColumnsToContents();
+    std::array<int, report::ColumnCount> natural{};
+    std::array<int, report::ColumnCount> captions{};
     for (int column = 0; column < report::ColumnCount; ++column) {
-        const WidthLimit limit = ColumnWidthLimits[static_cast<std::size_t>(column)];
-        lv1->setColumnWidth(column, std::clamp(lv1->columnWidth(column), limit.least, limit.most));
+        natural[static_cast<std::size_t>(column)] = lv1->columnWidth(column);
+        captions[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
     }
+    const QList<int> widths = FitColumnWidths(natural, captions, ColumnWidthLimits, lv1->viewport()->width());
+    for (int column = 0; column < report::ColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
 }
 
 void TForm1::copySelectedRows() {
@@ -310,6 +370,10 @@ void TForm1::forgetBytePlaces() {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lv1->viewport()) {
+        if (event->type() == QEvent::Resize) fitColumns();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         const Hover over = watched == mmo3 ? Hover::Header : Hover::Mdh;
         hover = event->type() == QEvent::Enter ? over : Hover::Nothing;
@@ -322,7 +386,8 @@ void TForm1::highlightBytes() {
     QList<QTextEdit::ExtraSelection> selections;
     if (bytePlaces) {
         for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()), RecordBytesColour);
+            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()),
+                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
         if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, HoveredBytesColour);
         if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, HoveredBytesColour);
     }

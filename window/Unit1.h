@@ -16,6 +16,7 @@ class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class RecordTableModel;
 
@@ -46,6 +47,7 @@ private:
     void createControls();
     void applyFonts();
     void arrangeControls();
+    void orderTabs();
     void setUpTable();
     void setUpShortcuts();
     void connectControls();
@@ -69,6 +71,7 @@ private:
     QPushButton* btn2 = nullptr;
     MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
+    QSplitter* dumpSplitter = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;
