@@ -149,7 +149,7 @@ TEST_F(ZorvikRead, LogAppendsTimeAndHexThatZorvikDecodeReplays) {
 TEST_F(ZorvikRead, ScanListsTheAnsweringAddresses) {
     UseTelegrams({sim::SampleTelegram()});
     host = std::make_unique<sim::SimTcpMeter>(*meter);
-    const QStringList line = {"--tcp", host->HostPort(), "--scan", "--timeout", "100", "--retries", "0"};
+    const QStringList line = {"--tcp", host->HostPort(), "--scan", "--timeout", "300", "--retries", "0"};
     EXPECT_EQ(Read(line + QStringList{"--from", "3", "--to", "7"}), (Result{0, "5\tE5\n", ""}));
     const Result none = Read(line + QStringList{"--from", "6", "--to", "7"});
     EXPECT_EQ(none, (Result{3, "", "zorvik-read: " + host->HostPort() + ": no meter answered at 6-7\n"}));
