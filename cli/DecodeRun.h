@@ -5,6 +5,7 @@
 // programs print the same for the same bytes.
 
 #include "Analysis.h"
+#include "TextFormat.h"
 
 #include <QLocale>
 #include <QString>
@@ -14,15 +15,21 @@
 #include <optional>
 #include <string>
 
-enum class OutputFormat { Text, Tsv, Json };
+enum class OutputFormat { Text, Tsv, Json, Explain };
 
-// "text", "tsv" or "json".
+// "text", "tsv", "json" or "explain".
 [[nodiscard]] std::optional<OutputFormat> OutputFormatNamed(QStringView name);
+
+// Whether standard output and standard error are one file, pipe or terminal.
+[[nodiscard]] bool OutputAndErrorShareDestination();
 
 class DecodeRun {
 public:
+    // sharedDestination: standard output and standard error end in the same
+    // place (a terminal showing both, or 2>&1), so that what was written to
+    // one must reach it before what is written to the other next.
     // program: how messages on standard error begin.
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err,
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
               QString program = QStringLiteral("zorvik-decode"));
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
@@ -35,25 +42,29 @@ public:
     // For dumps that come from elsewhere: Start, one DecodeDump per dump,
     // Finish for the exit status (0 all accepted, 1 any rejected).
     void Start();
-    void DecodeDump(QStringView text) { Decode(text, 0); }
+    void DecodeDump(QByteArrayView text) { Decode(text, 0); }
     int Finish();
 
 private:
     void ReadInput(const QString& name);
-    void Decode(QStringView text, int lineNumber);
+    void Decode(QByteArrayView text, int lineNumber);
     void Decoded(const report::Analysis& analysis, int lineNumber);
     void Rejected(const report::Analysis& analysis, int lineNumber);
-    QString Heading(int lineNumber);
+    void WriteFields(const report::Analysis& analysis, int lineNumber);
     void Complain(const QString& message, int lineNumber);
     void Write(const QString& text);
     void Flush();
+    void WriteHeading(int lineNumber);
 
     OutputFormat format_;
     bool linesAreDumps_;
     std::FILE* out_;
     std::FILE* err_;
+    bool sharedDestination_;
     QString program_;
     QLocale locale_;
+    report::CellStyle style_{locale_};
+    report::TextReportWriter textWriter_{locale_};
     std::string buffer_;
     int lineNumber_ = 0;
     int status_ = 0;

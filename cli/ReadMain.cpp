@@ -58,7 +58,7 @@ int Read(const ReadOptions& options) {
     QFile log(options.logFile);
     if (!options.logFile.isEmpty() && !log.open(QIODevice::Append | QIODevice::Text))
         return UsageError(QStringLiteral("cannot write %1: %2").arg(options.logFile, log.errorString()));
-    DecodeRun run(options.format, false, stdout, stderr, QStringLiteral("zorvik-read"));
+    DecodeRun run(options.format, false, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
         const QByteArray hex = frame.toHex(' ').toUpper();
@@ -66,7 +66,7 @@ int Read(const ReadOptions& options) {
             log.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' + hex + '\n');
             log.flush();
         }
-        run.DecodeDump(QString::fromLatin1(hex));
+        run.DecodeDump(hex);
     };
     meterlink::ReadMeter(options.request, received);
     return run.Finish();

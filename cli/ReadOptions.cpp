@@ -40,7 +40,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     const QCommandLineOption secondary =
         Valued("secondary", "The meter's secondary address: 8 digits, F for any digit.", "ID");
     const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
-                                    QStringLiteral("Output format: text (default), tsv or json."),
+                                    QStringLiteral("Output format: text (default), tsv, json or explain, as zorvik-decode's."),
                                     QStringLiteral("format"), QStringLiteral("text"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every telegram while the meter announces more."));
     const QCommandLineOption timeout = Valued("timeout", "How long to wait for an answer (default: from the line).", "MS");
@@ -115,7 +115,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
         request.address = *id;
     }
     const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
-    if (!chosen) return QStringLiteral("unknown format '%1': use text, tsv or json").arg(parser.value(format));
+    if (!chosen) return QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format));
     options.format = *chosen;
     request.allTelegrams = parser.isSet(all);
     options.logFile = parser.value(log);

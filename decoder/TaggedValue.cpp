@@ -1,6 +1,7 @@
 #include "TaggedValue.h"
 
 #include "CodePoints.h"
+#include "HexText.h"
 #include "Overloaded.h"
 
 #include <charconv>
@@ -14,20 +15,6 @@ namespace {
 
 constexpr bool IsControl(unsigned char b) { return b < 0x20 || (b >= 0x7F && b <= 0x9F); }
 
-// Byte strings name themselves in messages one code point per byte, as the
-// plain-text unit does. A control byte is written as #$NN, the notation the
-// other messages use for bytes: a NUL would end what() there, and the others
-// would garble the text the user sees.
-std::string QuotedBytes(const std::string& bytes) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char b : bytes) {
-        if (IsControl(b)) text += {'#', '$', HexDigits[b >> 4], HexDigits[b & 0x0F]};
-        else AppendCodePoint(text, b);
-    }
-    return text;
-}
-
 [[noreturn]] void NotA(const char* what, const std::string& bytes) {
     throw EMbusError("''" + QuotedBytes(bytes) + "'' is not a valid " + what + " value");
 }
@@ -40,18 +27,9 @@ bool StartsLikeANumber(const std::string& text, char decimalPoint) {
 }
 
 double ParseDecimal(const std::string& bytes) {
-    const char decimalPoint = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    if (!StartsLikeANumber(bytes, decimalPoint)) NotA("floating point", bytes);
-    std::string text = bytes[0] == '+' ? bytes.substr(1) : bytes;
-    if (decimalPoint != '.') {
-        if (text.find('.') != std::string::npos) NotA("floating point", bytes);
-        for (char& c : text)
-            if (c == decimalPoint) c = '.';
-    }
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size()) NotA("floating point", bytes);
-    return number;
+    const std::optional<double> number = DecimalNumber(bytes);
+    if (!number) NotA("floating point", bytes);
+    return *number;
 }
 
 std::int32_t ParseInteger(const std::string& bytes) {
@@ -73,6 +51,38 @@ std::int32_t Rounded(double number) {
 }
 
 } // namespace
+
+std::optional<double> DecimalNumber(const std::string& bytes) {
+    const char decimalPoint = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    if (!StartsLikeANumber(bytes, decimalPoint)) return std::nullopt;
+    std::string text = bytes[0] == '+' ? bytes.substr(1) : bytes;
+    if (decimalPoint != '.') {
+        if (text.find('.') != std::string::npos) return std::nullopt;
+        for (char& c : text)
+            if (c == decimalPoint) c = '.';
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
+
+// Byte strings name themselves in messages one code point per byte, as the
+// plain-text unit does. A control byte is written as #$NN, the notation the
+// other messages use for bytes: a NUL would end what() there, and the others
+// would garble the text the user sees.
+std::string QuotedBytes(const std::string& bytes) {
+    std::string text;
+    for (unsigned char b : bytes) {
+        if (IsControl(b)) {
+            text += "#$";
+            AppendHex(text, b);
+        } else {
+            AppendCodePoint(text, b);
+        }
+    }
+    return text;
+}
 
 double ValueAsDouble(const TaggedValue& value) {
     return std::visit(Overloaded{

@@ -4,7 +4,9 @@
 
 namespace report {
 
-Analysis Analyse(QStringView text, const QLocale& locale) {
+namespace {
+
+template <class Text> Analysis AnalyseText(Text text, const QLocale& locale) {
     Analysis analysis;
     analysis.locale = locale;
     try {
@@ -17,6 +19,12 @@ Analysis Analyse(QStringView text, const QLocale& locale) {
     return analysis;
 }
 
+} // namespace
+
+Analysis Analyse(QStringView text, const QLocale& locale) { return AnalyseText(text, locale); }
+
+Analysis Analyse(QByteArrayView utf8, const QLocale& locale) { return AnalyseText(utf8, locale); }
+
 QString Analysis::ByteCountLine() const { return dump ? report::ByteCountLine(*dump) : QString(); }
 
 QString Analysis::ErrorText() const { return ErrorBoxText(QString::fromStdString(error)); }
@@ -24,5 +32,10 @@ QString Analysis::ErrorText() const { return ErrorBoxText(QString::fromStdString
 QString Analysis::Warning() const { return decoder ? ScanWarning(*decoder) : QString(); }
 
 FrameReport Analysis::Report() const { return ReportFrame(decoder.value(), locale); }
+
+mbus::FieldMap Analysis::Fields() const {
+    if (!dump) return {};
+    return mbus::ExplainFrame(dump->Bytes(), decoder ? &*decoder : nullptr);
+}
 
 } // namespace report

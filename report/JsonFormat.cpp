@@ -1,13 +1,16 @@
 #include "JsonFormat.h"
 
+#include "FieldMap.h"
 #include "Formatting.h"
 #include "FrameReport.h"
 #include "JsonWriter.h"
+#include "Meanings.h"
 #include "Overloaded.h"
+#include "TaggedValue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <variant>
@@ -15,18 +18,32 @@
 namespace report {
 namespace {
 
+// n as `width` decimal digits with leading zeros, written at `at`; returns their end.
+char* FixedDigits(char* at, int n, int width) {
+    for (int k = width; k-- > 0; n /= 10) at[k] = static_cast<char>('0' + n % 10);
+    return at + width;
+}
+
+// "2019-11-29", with "T14:30:00" for a date-time.
 std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
     const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
-    char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    if (withTime)
-        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "T%02d:%02d:00", minutes / 60,
-                      minutes % 60);
-    return buffer;
+    char text[20];
+    char* end = FixedDigits(text, static_cast<int>(date.year()), 4);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.month())), 2);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.day())), 2);
+    if (withTime) {
+        *end++ = 'T';
+        end = FixedDigits(end, minutes / 60, 2);
+        *end++ = ':';
+        end = FixedDigits(end, minutes % 60, 2);
+        end = std::copy_n(":00", 3, end);
+    }
+    return {text, end};
 }
 
 bool IsDate(const mbus::Block& record) {
@@ -35,8 +52,11 @@ bool IsDate(const mbus::Block& record) {
 
 // A text value (a byte string or a date) as UTF-8; empty for numbers.
 std::string ValueText(const mbus::Block& record) {
-    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue))
-        return Windows1251(text->bytes).toStdString();
+    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) {
+        std::string utf8;
+        AppendWindows1251(utf8, text->bytes);
+        return utf8;
+    }
     if (const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue))
         return IsoDateTime(*moment, record.VType == mbus::ValueTypes::vtDateTime);
     return {};
@@ -52,16 +72,16 @@ void Value(JsonWriter& json, const mbus::Block& record) {
                record.varValue);
 }
 
-// A date's day count, or a text read as a number; null for a text that is none.
-void DatabaseValue(JsonWriter& json, const mbus::TMbusHelper& decoder, int index) {
-    try {
-        json.Value(decoder.ItemVorlaValue(index));
-    } catch (const mbus::EMbusError&) {
-        json.Null();
-    }
+// ItemVorlaValue for a date (its day count) or a text read as a number;
+// null for a text that is none, where ItemVorlaValue would raise.
+void DatabaseValue(JsonWriter& json, const mbus::Block& record) {
+    const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
+    const std::optional<double> value = text ? mbus::DecimalNumber(text->bytes) : mbus::ValueAsDouble(record.varValue);
+    if (value) json.Value(*value * record.DV.Mult * record.VORLA_MULT);
+    else json.Null();
 }
 
-void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
+void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
@@ -92,7 +112,7 @@ void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& re
     json.Member("db_mult", record.VORLA_MULT);
     json.Key("db_value");
     if (isNumber) json.Value(scaled * record.VORLA_MULT);
-    else DatabaseValue(json, decoder, index);
+    else DatabaseValue(json, record);
     json.EndObject();
 }
 
@@ -109,7 +129,7 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
     json.BeginObject();
     json.Member("id_number", HexBytes{h.IDNumber});
     json.Member("manufacture", HexBytes{h.Manufacture});
-    json.Member("manufacturer_code", ManufacturerCode(h.Manufacture[0], h.Manufacture[1]));
+    json.Member("manufacturer_code", mbus::ManufacturerLetters(h.Manufacture[0], h.Manufacture[1]));
     json.Member("version", HexByte{h.Version});
     json.Member("medium", HexByte{h.Medium});
     json.Member("access_number", HexByte{h.AccessN});
@@ -117,13 +137,27 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
     json.Member("signature", HexBytes{h.Signature});
     json.EndObject();
 }
-} // namespace
-
-std::string ManufacturerCode(std::uint8_t low, std::uint8_t high) {
-    const unsigned field = static_cast<unsigned>(high) << 8 | low;
-    return {static_cast<char>(64 + ((field >> 10) & 0x1F)), static_cast<char>(64 + ((field >> 5) & 0x1F)),
-            static_cast<char>(64 + (field & 0x1F))};
+// Every field of the frame as the field map gives it; the failing field of a
+// rejected frame also says what was expected and what was found.
+void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
+    json.Key("fields");
+    json.BeginArray();
+    for (const mbus::Field& field : mbus::ExplainFrame(bytes, accepted).fields) {
+        json.BeginObject();
+        json.Member("offset", field.offset);
+        json.Member("size", field.size);
+        json.Member("hex", mbus::FieldHex(bytes, field));
+        json.Member("name", field.name);
+        json.Member("meaning", field.meaning);
+        if (field.mismatch) {
+            json.Member("expected", field.mismatch->expected);
+            json.Member("found", field.mismatch->found);
+        }
+        json.EndObject();
+    }
+    json.EndArray();
 }
+} // namespace
 
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber) {
     const mbus::VDS_DATA data = decoder.VData();
@@ -146,9 +180,10 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     const QList<FrameRange> places = RecordRanges(decoder);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const auto index = static_cast<int>(k);
-        Record(json, index, places[index], blocks[k], decoder);
+        Record(json, index, places[index], blocks[k]);
     }
     json.EndArray();
+    Fields(json, dump.Bytes(), &decoder);
     json.EndObject();
     out += '\n';
 }
@@ -157,6 +192,7 @@ void AppendJsonError(std::string& out, std::string_view message, const HexDump* 
     JsonWriter json(out);
     Opening(json, lineNumber, dump);
     json.Member("error", message);
+    if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
     out += '\n';
 }

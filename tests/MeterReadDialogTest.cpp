@@ -58,10 +58,11 @@ protected:
 TEST_F(MeterReadTest, TheCommandStandsUnderAnalyse) {
     QPushButton& btn2 = Child<QPushButton>("btn2");
     EXPECT_EQ(btn2.text(), "Опрос прибора…");
-    EXPECT_EQ(btn2.x(), btn1().x());
-    EXPECT_GT(btn2.y(), btn1().y() + btn1().height());
-    EXPECT_LT(btn2.geometry().bottom(), lv1().y());
-    EXPECT_LT(btn2.geometry().right(), mmo1().x());
+    const auto place = [this](const QWidget& widget) { return QRect(widget.mapTo(&form, QPoint(0, 0)), widget.size()); };
+    EXPECT_EQ(place(btn2).left(), place(btn1()).left());
+    EXPECT_GT(place(btn2).top(), place(btn1()).bottom());
+    EXPECT_LT(place(btn2).bottom(), place(lv1()).top());
+    EXPECT_LT(place(btn2).right(), place(mmo1()).left());
     EXPECT_LT(btn2.fontMetrics().horizontalAdvance(btn2.text()), btn2.width()) << "the caption fits";
 }
 

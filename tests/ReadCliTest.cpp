@@ -171,7 +171,7 @@ TEST(ZorvikReadUsage, MistakesAreUsageErrors) {
         {{"--tcp", "h:1", "--address", "5", "--secondary", "1"}, "give either --address N or --secondary ID"},
         {{"--tcp", "h:1", "--address", "255"}, "--address wants 0-254, not '255'"},
         {{"--tcp", "h:1", "--secondary", "0926A317"}, "--secondary wants up to 8 digits (F: any), not '0926A317'"},
-        {{"--tcp", "h:1", "--address", "5", "-f", "xml"}, "unknown format 'xml': use text, tsv or json"},
+        {{"--tcp", "h:1", "--address", "5", "-f", "xml"}, "unknown format 'xml': use text, tsv, json or explain"},
         {{"--tcp", "h:1", "--address", "5", "--timeout", "0"}, "--timeout wants milliseconds, not '0'"},
         {{"--tcp", "h:1", "--address", "5", "--retries", "-1"}, "--retries wants 0 to 10, not '-1'"},
         {{"--tcp", "h:1", "--address", "5", "--from", "1"}, "--from and --to go with --scan"},
