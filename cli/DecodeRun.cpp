@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -26,23 +28,66 @@ bool IsBlank(QByteArrayView line) {
 
 } // namespace
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
+std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
+    if (name == u"text") return OutputFormat::Text;
+    if (name == u"tsv") return OutputFormat::Tsv;
+    if (name == u"json") return OutputFormat::Json;
+    if (name == u"explain") return OutputFormat::Explain;
+    return std::nullopt;
+}
+
+// Where the system names its open files (/proc/self/fd) the two are
+// compared; elsewhere they are taken to be one, which keeps the order.
+bool OutputAndErrorShareDestination() {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent("/proc/self/fd/1", "/proc/self/fd/2", error);
+    return same || error;
+}
+
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
+                     QString program)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination),
+      program_(std::move(program)) {
     buffer_.reserve(2 * FlushThreshold);
+}
+
+// Runs a piece of the run's work. The first failed write is told once, ends
+// the run with status 2 and stops all further writing, so that a report is
+// never half written over a full disk.
+template <class Work> void DecodeRun::Guarded(Work&& work) {
+    if (outputLost_) return;
+    try {
+        work();
+    } catch (const OutputFailed& failure) {
+        buffer_.clear();
+        outputLost_ = true;
+        status_ = 2;
+        Complain(failure.Message(), {});
+    }
 }
 
 int DecodeRun::Run(const QList<InputName>& inputs) {
     const QList<InputName> named = inputs.isEmpty() ? QList<InputName>{{QStringLiteral("-"), "-"}} : inputs;
     const bool several = named.size() > 1;
-    try {
+    Guarded([&] {
         if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(several, linesAreDumps_);
         for (const InputName& input : named) ReadInput(input, several);
-        Flush();
-    } catch (const OutputFailed& failure) {
-        buffer_.clear();
-        Complain(failure.Message(), {});
-        status_ = 2;
-    }
+    });
+    return Finish();
+}
+
+void DecodeRun::Start() {
+    Guarded([&] {
+        if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(false, linesAreDumps_);
+    });
+}
+
+void DecodeRun::DecodeDump(QByteArrayView text) {
+    Guarded([&] { Decode(text, {}); });
+}
+
+int DecodeRun::Finish() {
+    Guarded([&] { Flush(); });
     return status_;
 }
 
@@ -161,7 +206,7 @@ void DecodeRun::WriteHeading(const Place& place) {
 // written has nowhere else to go.
 void DecodeRun::Complain(const QString& message, const Place& place) {
     if (sharedDestination_) Flush();
-    QString text = QStringLiteral("zorvik-decode: ");
+    QString text = program_ + QStringLiteral(": ");
     if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
     if (place.line > 0) text += QStringLiteral("line %1: ").arg(place.line);
     const QByteArray utf8 = (text + message + QLatin1Char('\n')).toUtf8();
@@ -177,6 +222,6 @@ void DecodeRun::Write(const QString& text) {
 
 void DecodeRun::Flush() {
     if (buffer_.empty()) return;
-    WriteAll(out_, buffer_); // on failure, Run drops what is left
+    WriteAll(out_, buffer_); // on failure, Guarded drops what is left
     buffer_.clear();
 }

@@ -3,6 +3,7 @@
 #include "ColumnWidths.h"
 #include "DumpEdit.h"
 #include "ElidedCellTips.h"
+#include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "ExplainFormat.h"
@@ -127,6 +128,8 @@ void TForm1::createControls() {
     mmo3 = NewTextBox("mmo3", this);
     btn1 = new QPushButton(text::AnalyseButton, this);
     btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = new QPushButton(text::ReadMeterButton, this);
+    btn2->setObjectName(QStringLiteral("btn2"));
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
     records = new RecordTableModel(this);
@@ -147,7 +150,7 @@ void TForm1::createControls() {
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     // Enter and Return press the focused button, as they do in dialogs.
-    btn1->setAutoDefault(true);
+    for (QPushButton* button : {btn1, btn2}) button->setAutoDefault(true);
 }
 
 // After the controls have found their places in the splitter, which moves
@@ -156,7 +159,8 @@ void TForm1::orderTabs() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
-    setTabOrder(btn1, lv1);
+    setTabOrder(btn1, btn2);
+    setTabOrder(btn2, lv1);
 }
 
 // "MS Sans Serif" is a Windows font; elsewhere a font with Cyrillic letters
@@ -178,6 +182,7 @@ void TForm1::arrangeControls() {
     mmo1->setMinimumWidth(393);
     mmo3->setMinimumWidth(HeaderBoxWidth(*mmo3));
     btn1->setFixedSize(89, 25);
+    btn2->setFixedSize(std::max(89, btn2->sizeHint().width()), 25);
 
     auto* mdhRow = new QHBoxLayout;
     mdhRow->addWidget(lbl1);
@@ -188,6 +193,11 @@ void TForm1::arrangeControls() {
     commands->addSpacing(lbl4->sizeHint().height());
     commands->addWidget(btn1);
     commands->addLayout(mdhRow);
+    // «Опрос прибора…» is wider than the column's other contents; the gap to
+    // the description narrows by as much, so the boxes keep their places.
+    const int columnWidth = commands->sizeHint().width();
+    commands->addWidget(btn2);
+    const int widening = commands->sizeHint().width() - columnWidth;
     commands->addStretch();
 
     auto* device = new QVBoxLayout;
@@ -200,7 +210,7 @@ void TForm1::arrangeControls() {
 
     auto* reports = new QHBoxLayout;
     reports->addLayout(commands);
-    reports->addSpacing(24);
+    reports->addSpacing(std::max(0, 24 - widening));
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
@@ -267,6 +277,7 @@ void TForm1::setUpShortcuts() {
 
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
     connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
@@ -306,6 +317,21 @@ void TForm1::btn1Click() {
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+void TForm1::btn2Click() {
+    if (!meterRead) {
+        meterRead = new MeterReadDialog(notify, this);
+        connect(meterRead, &MeterReadDialog::frameRead, this, &TForm1::analyseReadFrame);
+    }
+    meterRead->show();
+    meterRead->raise();
+}
+
+// The frame read goes into the dump box and is analysed at once, as «Анализ» would.
+void TForm1::analyseReadFrame(const QByteArray& frame) {
+    mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
+    btn1Click();
 }
 
 // The field view lists the frame's fields, a rejected frame's up to the one that failed.

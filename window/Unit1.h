@@ -14,6 +14,7 @@
 
 class DumpEdit;
 class FieldView;
+class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,6 +30,7 @@ public:
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
 
     void btn1Click();
+    void btn2Click(); // «Опрос прибора…»
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -57,6 +59,7 @@ private:
     void setInitialContents();
     void placeOnScreen();
 
+    void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
@@ -75,6 +78,8 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
     QLabel* lbl1 = nullptr;
