@@ -71,11 +71,15 @@ QString TsvRow(const RecordRow& row, int lineNumber) {
     out.reserve(std::accumulate(row.begin(), row.end(), qsizetype{24},
                                 [](qsizetype sum, const QString& cell) { return sum + cell.size() + 1; }));
     if (lineNumber > 0) out += QString::number(lineNumber) + QLatin1Char('\t');
-    for (int c = 0; c < ColumnCount; ++c) {
-        AppendTsvCell(out, row[c]);
-        out += c + 1 < ColumnCount ? QLatin1Char('\t') : QLatin1Char('\n');
-    }
+    AppendTsvLine(out, row);
     return out;
+}
+
+void AppendTsvLine(QString& out, std::span<const QString> cells) {
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+        AppendTsvCell(out, cells[c]);
+        out += c + 1 < cells.size() ? QLatin1Char('\t') : QLatin1Char('\n');
+    }
 }
 
 QString TabSeparated(const QList<RecordRow>& rows) {

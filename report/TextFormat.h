@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <span>
+
 namespace report {
 
 // The device lines, blank, the header lines, blank, "MDH byte: XX", blank,
@@ -16,6 +18,8 @@ namespace report {
 // becomes a blank. With a line number, it leads each row in a "line" column.
 [[nodiscard]] QString TsvHeading(bool withLineColumn);
 [[nodiscard]] QString TsvRow(const RecordRow& row, int lineNumber = 0);
+// Any cells as one tab-separated line, ended by a line break.
+void AppendTsvLine(QString& out, std::span<const QString> cells);
 
 // Rows under the column captions, tab-separated; for pasting into a spreadsheet.
 [[nodiscard]] QString TabSeparated(const QList<RecordRow>& rows);

@@ -12,6 +12,8 @@
 #include <optional>
 
 class DumpEdit;
+class FileCommands;
+class FrameListPane;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,9 +28,14 @@ public:
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
 
     void btn1Click();
+    // Reads a file of one dump into the dump box, a log into the list of frames.
+    void openFile(const QString& path);
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -50,7 +57,9 @@ private:
     void setUpShortcuts();
     void connectControls();
     void setInitialContents();
+    void setUpFileCommands();
     void placeOnScreen();
+    void analyseDump(const QString& dump);
 
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
     void clearTable();
@@ -67,6 +76,9 @@ private:
     QPushButton* btn1 = nullptr;
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
+    QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it
+    FrameListPane* frameList = nullptr;
+    FileCommands* files = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;
