@@ -12,9 +12,11 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +27,7 @@ namespace {
 constexpr int LogLines = 100'000;
 constexpr int Runs = 3;
 constexpr double BudgetMs = 2000;
+constexpr int TickMs = 5;
 
 // A typical master's trace: "2026-12-16 03:04:05.678 RX: 68 73 73 68 …".
 bool WriteLog(const QString& path) {
@@ -77,15 +80,25 @@ int main(int argc, char** argv) {
         auto* list = form.findChild<QTableView*>(QStringLiteral("frameListView"));
         const long before = ResidentKiB();
 
+        // A timer ticking every few milliseconds measures how long the
+        // event loop, and with it the window, was kept from its turn.
+        QEventLoop untilLoaded;
+        QObject::connect(loader, &LogLoader::finished, &untilLoaded, &QEventLoop::quit);
+        QObject::connect(loader, &LogLoader::failed, &untilLoaded, &QEventLoop::quit);
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(TickMs);
+        QObject::connect(&ticker, &QTimer::timeout, [&sinceTick, &longestWait] {
+            longestWait = std::max(longestWait, static_cast<double>(sinceTick.nsecsElapsed()) / 1e6 - TickMs);
+            sinceTick.restart();
+        });
         QElapsedTimer timer;
         timer.start();
+        sinceTick.start();
+        ticker.start();
         form.openFile(path);
-        while (loader->isLoading()) {
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-            longestWait = std::max(longestWait, static_cast<double>(turn.nsecsElapsed()) / 1e6);
-        }
+        untilLoaded.exec();
+        ticker.stop();
         loads.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
         if (notices != 0 || list->model()->rowCount() != LogLines) {
             std::fprintf(stderr, "log_load_timings: the list has %d rows, not %d\n", list->model()->rowCount(),
@@ -99,6 +112,6 @@ int main(int argc, char** argv) {
     const double median = loads[loads.size() / 2];
     std::printf("Log of %d lines into the list: median %.0f ms of %d runs%s%.0f ms\n", LogLines, median, Runs,
                 median > BudgetMs ? " -- OVER the budget of " : ", budget ", BudgetMs);
-    std::printf("  longest turn of the window's event loop meanwhile: %.1f ms\n", longestWait);
+    std::printf("  the window's event loop waited at most %.1f ms for its turn meanwhile\n", longestWait);
     return 0;
 }
