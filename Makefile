@@ -10,8 +10,9 @@ DECODER_BUILD ?= build-decoder
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-serialport-dev fonts-dejavu-core
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-dev
 DECODER_PACKAGES := cmake make g++ libgtest-dev
+WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check windows-check
 
 all: build
 
@@ -67,6 +68,11 @@ decoder-check:
 	cmake --build $(DECODER_BUILD) -j $(JOBS)
 	ctest --test-dir $(DECODER_BUILD) --output-on-failure -j $(JOBS)
 
+# The decoder and its suite built for 64-bit Windows and run under Wine, in build-windows/.
+windows-check:
+	@sh scripts/install-packages.sh $(WINDOWS_PACKAGES)
+	sh scripts/windows-check.sh $(JOBS)
+
 # Each fuzzer for FUZZ_SECONDS, one after the other; crash inputs land in fuzz/crashes/<fuzzer>/.
 # libFuzzer comes with the compiler runtime of the clang that is installed.
 fuzz: deps
@@ -82,4 +88,4 @@ fuzz-seeds: build
 	$(BUILD)/fuzz/decoder_seeds write fuzz/corpus/decoder
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD) $(DECODER_BUILD)
+	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD) $(DECODER_BUILD) build-windows

@@ -13,12 +13,22 @@ if(NOT installed_headers STREQUAL PUBLIC_HEADERS)
   message(FATAL_ERROR "installed headers '${installed_headers}', public headers '${PUBLIC_HEADERS}'")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_PREFIX_PATH=${WORK}/prefix
-                        -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON
-                        -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
-                COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
+# A cross build hands its toolchain on, and finds packages only below the
+# staging prefix; its consumer runs under the build's emulator (Wine).
+set(configure -DCMAKE_PREFIX_PATH=${WORK}/prefix -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_CXX_COMPILER=${CXX})
+if(TOOLCHAIN)
+  list(APPEND configure --toolchain ${TOOLCHAIN} -DCMAKE_STAGING_PREFIX=${WORK}/prefix)
+endif()
+if(FLAGS)
+  list(APPEND configure "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build ${configure} COMMAND_ERROR_IS_FATAL ANY
+                OUTPUT_QUIET)
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
-execute_process(COMMAND ${WORK}/build/consumer OUTPUT_VARIABLE printed COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${EMULATOR} ${WORK}/build/consumer${EXE_SUFFIX} OUTPUT_VARIABLE printed
+                COMMAND_ERROR_IS_FATAL ANY)
+# Standard output in text mode ends lines with CR LF on Windows.
+string(REPLACE "\r\n" "\n" printed "${printed}")
 if(NOT printed STREQUAL "1 Темп-ра подачи 21.49\n")
   message(FATAL_ERROR "consumer printed '${printed}'")
 endif()
