@@ -249,6 +249,16 @@ TEST_F(FileCommandsTest, DroppedFilesAndTextAreRead) {
         WaitForLoad();
         EXPECT_EQ(Child<QLabel>("frameListCaption").text(), c.caption);
     }
+
+    // A file manager offers a file also as its path in text: not for the dump box.
+    const QString dump = mmo2().toPlainText();
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(Write("dropped.log", LogOf(4)))});
+    file.setText(folder.filePath("dropped.log"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mmo2().viewport(), &drop);
+    WaitForLoad();
+    EXPECT_EQ(mmo2().toPlainText(), dump);
 }
 
 TEST_F(FileCommandsTest, ComparesTwoRowsOrTheLastTwoAnalyses) {
