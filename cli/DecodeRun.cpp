@@ -1,6 +1,7 @@
 #include "DecodeRun.h"
 
 #include "Analysis.h"
+#include "ExplainFormat.h"
 #include "JsonFormat.h"
 #include "TextFormat.h"
 
@@ -63,6 +64,7 @@ void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
         for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lineNumber));
         break;
     case OutputFormat::Text: Write(Heading(lineNumber) + report::TextReport(analysis.Report())); break;
+    case OutputFormat::Explain: WriteFields(analysis, lineNumber); break;
     }
     const QString warning = analysis.Warning();
     if (!warning.isEmpty()) Complain(warning, lineNumber);
@@ -75,7 +77,12 @@ void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
     if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
         report::AppendJsonError(buffer_, analysis.error, dump, lineNumber);
     if (format_ == OutputFormat::Text && dump) Write(Heading(lineNumber) + analysis.ByteCountLine() + QLatin1Char('\n'));
+    if (format_ == OutputFormat::Explain && dump) WriteFields(analysis, lineNumber);
     Complain(analysis.ErrorText(), lineNumber);
+}
+
+void DecodeRun::WriteFields(const report::Analysis& analysis, int lineNumber) {
+    Write(Heading(lineNumber) + report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
 }
 
 // What stands before a frame's text report: a blank line after the frame

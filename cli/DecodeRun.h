@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <string>
 
-enum class OutputFormat { Text, Tsv, Json };
+enum class OutputFormat { Text, Tsv, Json, Explain };
 
 class DecodeRun {
 public:
@@ -29,6 +29,7 @@ private:
     void Decode(QStringView text, int lineNumber);
     void Decoded(const report::Analysis& analysis, int lineNumber);
     void Rejected(const report::Analysis& analysis, int lineNumber);
+    void WriteFields(const report::Analysis& analysis, int lineNumber);
     QString Heading(int lineNumber);
     void Complain(const QString& message, int lineNumber);
     void Write(const QString& text);

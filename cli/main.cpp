@@ -14,6 +14,7 @@ std::optional<OutputFormat> FormatNamed(const QString& name) {
     if (name == u"text") return OutputFormat::Text;
     if (name == u"tsv") return OutputFormat::Tsv;
     if (name == u"json") return OutputFormat::Json;
+    if (name == u"explain") return OutputFormat::Explain;
     return std::nullopt;
 }
 
@@ -35,7 +36,7 @@ int main(int argc, char* argv[]) {
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
-                                    QStringLiteral("Output format: text (default), tsv or json."),
+                                    QStringLiteral("Output format: text (default), tsv, json, or explain (every byte's field and meaning)."),
                                     QStringLiteral("format"), QStringLiteral("text"));
     const QCommandLineOption lines(QStringLiteral("lines"),
                                    QStringLiteral("Every non-empty line is one dump, decoded on its own."));
@@ -49,7 +50,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
     const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
-    if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv or json").arg(parser.value(format)));
+    if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
     DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr);
     return run.Run(parser.positionalArguments());

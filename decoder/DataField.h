@@ -6,12 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace mbus {
 
 struct DataFieldCoding {
     std::uint8_t lengthCode; // bytes; VariableLength or above means special
     ValueTypes kind;
+    std::string_view meaning; // the standard's name of the coding, in Russian
 };
 
 inline constexpr std::uint8_t VariableLength = 100; // the length is the first data byte
@@ -20,22 +22,22 @@ inline constexpr std::uint8_t Unsupported = 102;    // selection for readout, sp
 namespace data_field {
 using enum ValueTypes;
 inline constexpr std::array<DataFieldCoding, 16> Codings = {{
-    {0, vtInt},                   // 0x0 no data
-    {1, vtShort},                 // 0x1 8-bit integer
-    {2, vtSmall},                 // 0x2 16-bit integer
-    {3, vtInt},                   // 0x3 24-bit integer
-    {4, vtInt},                   // 0x4 32-bit integer
-    {4, vtSingle},                // 0x5 32-bit real
-    {6, vtBigInt},                // 0x6 48-bit integer
-    {8, vtBigInt},                // 0x7 64-bit integer
-    {Unsupported, vtBigInt},      // 0x8 selection for readout
-    {1, vtBCD},                   // 0x9 2-digit BCD
-    {2, vtBCD},                   // 0xA 4-digit BCD
-    {3, vtBCD},                   // 0xB 6-digit BCD
-    {4, vtBCD},                   // 0xC 8-digit BCD
-    {VariableLength, vtStr},      // 0xD variable length
-    {6, vtBCD},                   // 0xE 12-digit BCD
-    {Unsupported, vtBCD},         // 0xF special functions
+    {0, vtInt, "нет данных"},                              // 0000
+    {1, vtShort, "8-битное целое"},                        // 0001
+    {2, vtSmall, "16-битное целое"},                       // 0010
+    {3, vtInt, "24-битное целое"},                         // 0011
+    {4, vtInt, "32-битное целое"},                         // 0100
+    {4, vtSingle, "32-битное вещественное"},               // 0101
+    {6, vtBigInt, "48-битное целое"},                      // 0110
+    {8, vtBigInt, "64-битное целое"},                      // 0111
+    {Unsupported, vtBigInt, "выбор для считывания"},       // 1000
+    {1, vtBCD, "2 цифры BCD"},                             // 1001
+    {2, vtBCD, "4 цифры BCD"},                             // 1010
+    {3, vtBCD, "6 цифр BCD"},                              // 1011
+    {4, vtBCD, "8 цифр BCD"},                              // 1100
+    {VariableLength, vtStr, "переменная длина"},            // 1101
+    {6, vtBCD, "12 цифр BCD"},                             // 1110
+    {Unsupported, vtBCD, "специальная функция"},           // 1111
 }};
 } // namespace data_field
 

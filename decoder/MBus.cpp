@@ -1,5 +1,8 @@
 #include "MBus.h"
 
+#include "FrameCheck.h"
+#include "HexText.h"
+#include "Medium.h"
 #include "ScanBlocks.h"
 #include "TaggedValue.h"
 
@@ -18,83 +21,23 @@ static_assert(sizeof(VDS_FixedDataRecordHeader) == 12 && offsetof(VDS_FixedDataR
 static_assert(sizeof(VDS_DATA) == 270 && offsetof(VDS_DATA, Data) == 12 && offsetof(VDS_DATA, DataSize) == 268 &&
               offsetof(VDS_DATA, MDH) == 269);
 
-constexpr std::uint8_t StartByte = 0x68;
-constexpr std::uint8_t StopByte = 0x16;
-constexpr std::uint8_t VariableDataStructure = 0x72;
 constexpr std::size_t FixedHeaderSize = sizeof(VDS_FixedDataRecordHeader);
-
-constexpr char HexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(std::string& text, std::uint8_t b) {
-    text += HexDigits[b >> 4];
-    text += HexDigits[b & 0x0F];
-}
-
-std::string Hex(std::uint8_t b) {
-    std::string text;
-    AppendHex(text, b);
-    return text;
-}
 
 // The two hex digits of a byte read as a decimal number; 0 when either is not a decimal digit.
 constexpr int DecimalDigitPair(std::uint8_t b) {
     return (b >> 4) <= 9 && (b & 0x0F) <= 9 ? (b >> 4) * 10 + (b & 0x0F) : 0;
 }
 
-// EN 13757-3 medium codes.
-std::string_view MediumName(std::uint8_t medium) {
-    static constexpr std::array<std::string_view, 16> Named = {
-        "Прочие",
-        "Масло",
-        "Электричество",
-        "Газ",
-        "Тепло (расх. в обратке)",
-        "Поток",
-        "Горячая вода",
-        "Вода",
-        "Тепло CA",
-        "Сжатый воздух",
-        "Охлаждение (расх. в обратке)",
-        "Охлаждение (расх. в подаче)",
-        "Тепло (расх. в подаче)",
-        "Нагрев/Охлаждение",
-        "Шина / Система",
-        "Неизвестный",
-    };
-    if (medium < Named.size()) return Named[medium];
-    switch (medium) {
-    case 22: return "Холодная вода";
-    case 23: return "Двойная вода";
-    case 24: return "Давление";
-    case 25: return "A/D конвертер";
-    default: break;
-    }
-    return medium >= 26 && medium <= 31 ? "Неизветсный тип" : "Резерв";
-}
-
 } // namespace
 
 void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) {
-    // A position past the supplied bytes holds nothing, so it fails any check.
-    const auto at = [&](std::size_t position) { return position < count ? int{bytes[position]} : -1; };
+    if (const std::optional<FrameFault> fault = FindFrameFault({bytes, count})) throw EMbusError(fault->message);
 
-    if (at(0) != StartByte || at(3) != StartByte) throw EMbusError("0 и/или 3 байт <> $68");
-    if (at(1) != at(2)) throw EMbusError("1 байт <> 2 байту");
     const std::size_t L = bytes[1];
-    if (at(L + 5) != StopByte) throw EMbusError("Последний байт <> $16 или неверная длина пакета (байт 1, 2)");
-
     std::memcpy(&LFrame, bytes + 4, L);
     LFrame.UserDataSize = static_cast<std::uint8_t>(L - 3);
-    if (LFrame.CI_Field != VariableDataStructure) throw EMbusError("Неподдерживаемая Variable Data Structure");
-    if (L < 3 + FixedHeaderSize) throw EMbusError("Пакет короче заголовка Variable Data Structure");
-
     std::memcpy(&VariableData, LFrame.UserData.data(), LFrame.UserDataSize);
     VariableData.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
-
-    auto checksum = static_cast<std::uint8_t>(LFrame.C_Field + LFrame.A_Field + LFrame.CI_Field);
-    for (std::size_t k = 0; k < LFrame.UserDataSize; ++k) checksum = static_cast<std::uint8_t>(checksum + LFrame.UserData[k]);
-    if (checksum != bytes[L + 4])
-        throw EMbusError("Ошибка CRC: ожидалось " + Hex(checksum) + " получено " + Hex(bytes[L + 4]));
 
     VariableData.MDH = 0;
     ScanOutcome scan = ScanBlocks(VariableData, FLocalDescribeVIF);

@@ -1,6 +1,7 @@
 #include "TaggedValue.h"
 
 #include "CodePoints.h"
+#include "HexText.h"
 #include "Overloaded.h"
 
 #include <charconv>
@@ -13,20 +14,6 @@ namespace mbus {
 namespace {
 
 constexpr bool IsControl(unsigned char b) { return b < 0x20 || (b >= 0x7F && b <= 0x9F); }
-
-// Byte strings name themselves in messages one code point per byte, as the
-// plain-text unit does. A control byte is written as #$NN, the notation the
-// other messages use for bytes: a NUL would end what() there, and the others
-// would garble the text the user sees.
-std::string QuotedBytes(const std::string& bytes) {
-    static constexpr char HexDigits[] = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char b : bytes) {
-        if (IsControl(b)) text += {'#', '$', HexDigits[b >> 4], HexDigits[b & 0x0F]};
-        else AppendCodePoint(text, b);
-    }
-    return text;
-}
 
 [[noreturn]] void NotA(const char* what, const std::string& bytes) {
     throw EMbusError("''" + QuotedBytes(bytes) + "'' is not a valid " + what + " value");
@@ -73,6 +60,23 @@ std::int32_t Rounded(double number) {
 }
 
 } // namespace
+
+// Byte strings name themselves in messages one code point per byte, as the
+// plain-text unit does. A control byte is written as #$NN, the notation the
+// other messages use for bytes: a NUL would end what() there, and the others
+// would garble the text the user sees.
+std::string QuotedBytes(const std::string& bytes) {
+    std::string text;
+    for (unsigned char b : bytes) {
+        if (IsControl(b)) {
+            text += "#$";
+            AppendHex(text, b);
+        } else {
+            AppendCodePoint(text, b);
+        }
+    }
+    return text;
+}
 
 double ValueAsDouble(const TaggedValue& value) {
     return std::visit(Overloaded{

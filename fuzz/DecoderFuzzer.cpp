@@ -4,6 +4,7 @@
 // sound, and that the stored records, laid end to end, give back the record
 // bytes of the frame up to where the scan stopped.
 
+#include "FieldMap.h"
 #include "FuzzRequire.h"
 #include "MBus.h"
 
@@ -233,6 +234,25 @@ void CheckRecords(const TMbusHelper& decoder) {
     CheckScanEnd(decoder, received, laidOut.size());
 }
 
+// The field map tiles an accepted frame, every byte in one field with a
+// meaning; a rejected one ends with the failing field, which is the only one
+// with a mismatch and lies after all the others.
+void CheckFieldMap(Bytes frame, const TMbusHelper* accepted) {
+    const FieldMap map = ExplainFrame(frame, accepted);
+    ZORVIK_FUZZ_REQUIRE(map.accepted == (accepted != nullptr));
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < map.fields.size(); ++k) {
+        const Field& field = map.fields[k];
+        const bool failing = field.mismatch.has_value();
+        ZORVIK_FUZZ_REQUIRE(!field.meaning.empty() && !field.name.empty());
+        ZORVIK_FUZZ_REQUIRE(!failing || (!accepted && k + 1 == map.fields.size()));
+        ZORVIK_FUZZ_REQUIRE(accepted ? field.offset == next : field.offset >= next);
+        ZORVIK_FUZZ_REQUIRE(field.size > 0 || failing);
+        next = field.offset + field.size;
+    }
+    if (accepted) ZORVIK_FUZZ_REQUIRE(next == frame.size());
+}
+
 // What a decoder made of a frame, for comparing two decodings.
 std::string Outcome(const TMbusHelper& decoder) {
     std::string outcome = decoder.DataInHex() + '|' + decoder.ScanBlocksError() + '|' + std::to_string(decoder.MDH());
@@ -248,11 +268,13 @@ void CheckAnswer(Bytes frame) {
     } catch (const EMbusError& e) {
         // A sound frame fails only where a time point's value is no integer.
         ZORVIK_FUZZ_REQUIRE(!acceptable || std::string_view(e.what()).ends_with(NotAnInteger));
+        CheckFieldMap(frame, nullptr);
         return;
     }
     ZORVIK_FUZZ_REQUIRE(acceptable);
     CheckHeader(decoder, frame);
     CheckRecords(decoder);
+    CheckFieldMap(frame, &decoder);
 
     // Bytes past the stop byte are none of the frame's business. Decoded from
     // a copy that ends at the stop byte, ASan also sees any read past it.

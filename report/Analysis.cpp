@@ -25,4 +25,9 @@ QString Analysis::Warning() const { return decoder ? ScanWarning(*decoder) : QSt
 
 FrameReport Analysis::Report() const { return ReportFrame(decoder.value(), locale); }
 
+mbus::FieldMap Analysis::Fields() const {
+    if (!dump) return {};
+    return mbus::ExplainFrame(dump->Bytes(), decoder ? &*decoder : nullptr);
+}
+
 } // namespace report

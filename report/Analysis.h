@@ -9,6 +9,7 @@
 //     if (analysis.Accepted()) show(analysis.Report());    // or AppendJsonFrame(out, *analysis.dump, *analysis.decoder)
 //     else showError(analysis.ErrorText());                 // or AppendJsonError(out, analysis.error, ...)
 
+#include "FieldMap.h"
 #include "FrameReport.h"
 #include "HexDump.h"
 #include "MBus.h"
@@ -48,6 +49,9 @@ struct Analysis {
     // call, so a caller that only writes JSON never pays for it. Throws
     // std::bad_optional_access when the frame was not accepted.
     [[nodiscard]] FrameReport Report() const;
+    // Every byte read with its field and meaning: the whole frame when it was
+    // accepted, else the fields up to the one that failed. Empty without a dump.
+    [[nodiscard]] mbus::FieldMap Fields() const;
 };
 
 // Never throws for what the text or the frame holds: a text that is no hex

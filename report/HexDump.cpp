@@ -80,4 +80,12 @@ QString DumpPaste(const QString& text) {
     return tokens.join(QLatin1Char(' '));
 }
 
+int ByteAtTextPosition(const HexDump& dump, qsizetype position) {
+    const auto after = std::upper_bound(dump.tokens.begin(), dump.tokens.end(), position,
+                                        [](qsizetype at, const TokenSpan& token) { return at < token.start; });
+    if (after == dump.tokens.begin()) return -1;
+    const TokenSpan& token = *std::prev(after);
+    return position <= token.start + token.length ? static_cast<int>(std::prev(after) - dump.tokens.begin()) : -1;
+}
+
 } // namespace report

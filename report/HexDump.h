@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace report {
@@ -25,7 +26,14 @@ struct HexDump {
     std::vector<TokenSpan> tokens; // one per byte, in order
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
+    [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
+        return {FrameBytes.data(), static_cast<std::size_t>(count)};
+    }
 };
+
+// The byte whose token holds the text position, its end included (a caret
+// just after a token still points at it); -1 between tokens.
+[[nodiscard]] int ByteAtTextPosition(const HexDump& dump, qsizetype position);
 
 // Reads every token as a hexadecimal number of up to 32 bits and keeps its low
 // 8 bits. Throws AnalysisError for a token that is not such a number and for

@@ -1,8 +1,10 @@
 #include "JsonFormat.h"
 
+#include "FieldMap.h"
 #include "Formatting.h"
 #include "FrameReport.h"
 #include "JsonWriter.h"
+#include "Meanings.h"
 #include "Overloaded.h"
 
 #include <chrono>
@@ -109,7 +111,7 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
     json.BeginObject();
     json.Member("id_number", HexBytes{h.IDNumber});
     json.Member("manufacture", HexBytes{h.Manufacture});
-    json.Member("manufacturer_code", ManufacturerCode(h.Manufacture[0], h.Manufacture[1]));
+    json.Member("manufacturer_code", mbus::ManufacturerLetters(h.Manufacture[0], h.Manufacture[1]));
     json.Member("version", HexByte{h.Version});
     json.Member("medium", HexByte{h.Medium});
     json.Member("access_number", HexByte{h.AccessN});
@@ -117,13 +119,27 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
     json.Member("signature", HexBytes{h.Signature});
     json.EndObject();
 }
-} // namespace
-
-std::string ManufacturerCode(std::uint8_t low, std::uint8_t high) {
-    const unsigned field = static_cast<unsigned>(high) << 8 | low;
-    return {static_cast<char>(64 + ((field >> 10) & 0x1F)), static_cast<char>(64 + ((field >> 5) & 0x1F)),
-            static_cast<char>(64 + (field & 0x1F))};
+// Every field of the frame as the field map gives it; the failing field of a
+// rejected frame also says what was expected and what was found.
+void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
+    json.Key("fields");
+    json.BeginArray();
+    for (const mbus::Field& field : mbus::ExplainFrame(bytes, accepted).fields) {
+        json.BeginObject();
+        json.Member("offset", field.offset);
+        json.Member("size", field.size);
+        json.Member("hex", mbus::FieldHex(bytes, field));
+        json.Member("name", field.name);
+        json.Member("meaning", field.meaning);
+        if (field.mismatch) {
+            json.Member("expected", field.mismatch->expected);
+            json.Member("found", field.mismatch->found);
+        }
+        json.EndObject();
+    }
+    json.EndArray();
 }
+} // namespace
 
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber) {
     const mbus::VDS_DATA data = decoder.VData();
@@ -149,6 +165,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
         Record(json, index, places[index], blocks[k], decoder);
     }
     json.EndArray();
+    Fields(json, dump.Bytes(), &decoder);
     json.EndObject();
     out += '\n';
 }
@@ -157,6 +174,7 @@ void AppendJsonError(std::string& out, std::string_view message, const HexDump* 
     JsonWriter json(out);
     Opening(json, lineNumber, dump);
     json.Member("error", message);
+    if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
     out += '\n';
 }

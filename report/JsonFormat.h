@@ -12,15 +12,12 @@
 
 namespace report {
 
-// The three letters of the manufacturer field (EN 13757-3): three 5-bit
-// values, each 64 below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
-[[nodiscard]] std::string ManufacturerCode(std::uint8_t low, std::uint8_t high);
-
-// An accepted frame. A line number above 0 adds "line" first.
+// An accepted frame, its records and every field of it ("fields"). A line
+// number above 0 adds "line" first.
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber = 0);
 
-// A frame that was not accepted. Without a dump (the text could not be read)
-// only "line" and "error" are written.
+// A frame that was not accepted, with its fields up to the failing one.
+// Without a dump (the text could not be read) only "line" and "error" are written.
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber = 0);
 
 } // namespace report

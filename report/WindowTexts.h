@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 namespace report::window_text {
 
@@ -16,6 +17,10 @@ inline const QString MdhLabel = QStringLiteral("MDH byte:");
 inline const QString MdhBeforeAnalysis = QStringLiteral("00");
 inline const QString AnalyseButton = QStringLiteral("Анализ");
 inline const QString CopyRows = QStringLiteral("Копировать");
+inline const QString RecordsTab = QStringLiteral("Записи");
+inline const QString FieldsTab = QStringLiteral("Поля кадра");
+inline const QStringList FieldColumnCaptions = {QStringLiteral("Смещение"), QStringLiteral("Байты"),
+                                                QStringLiteral("Поле"), QStringLiteral("Смысл")};
 inline const QString StyleNotLoaded = QStringLiteral("Не удалось загрузить стиль «Iceberg Classico»");
 
 // "Зорвик 29.11.2019": the caption, a blank and the day in the short date format.

@@ -204,3 +204,37 @@ TEST(ZorvikDecode, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.trimmed(), "zorvik-decode " ZORVIK_VERSION);
 }
+
+TEST(ZorvikDecode, ExplainGivesEveryFieldOnAnAlignedLine) {
+    const Result r = Decode({"-f", "explain", Sample});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    QStringList lines = r.out.split('\n');
+    ASSERT_EQ(lines.takeLast(), "");
+    ASSERT_EQ(lines.size(), 75); // 14 frame and header fields; 16 records: 48 DIF, VIF and data, 3 DIFE, 8 VIFE; checksum, stop
+    EXPECT_EQ(lines[0], "  0  68           Старт              стартовый байт длинного кадра");
+    EXPECT_EQ(lines[7], "  7  17 43 26 09  ID                 идентификационный номер 09264317 (8 цифр BCD, младшая пара первой)");
+    EXPECT_EQ(lines[73], "119  71           Контрольная сумма  сумма байтов от C до конца данных по модулю 256: 71, сходится");
+    // Every meaning starts in one column.
+    const qsizetype meaningColumn = lines[0].indexOf(u"стартовый");
+    for (const QString& line : lines) {
+        EXPECT_EQ(line.at(meaningColumn - 1), u' ') << line.toStdString();
+        EXPECT_NE(line.at(meaningColumn), u' ') << line.toStdString();
+    }
+}
+
+TEST(ZorvikDecode, ExplainEndsARejectedFrameWithItsFailure) {
+    Bytes frame = LongFrameWith({0x02, 0x59, 0x65, 0x08});
+    const QString computed = QString::number(frame[frame.size() - 2], 16).toUpper();
+    frame[frame.size() - 2] ^= 1;
+    const QString received = QString::number(frame[frame.size() - 2], 16).toUpper();
+    const Result r = Decode({"-f", "explain"}, HexText(frame));
+    EXPECT_EQ(r.status, 1);
+    QStringList lines = r.out.split('\n');
+    ASSERT_EQ(lines.takeLast(), "");
+    ASSERT_EQ(lines.size(), 16);
+    EXPECT_TRUE(lines[14].contains(u"Записи данных"));
+    EXPECT_TRUE(lines[15].startsWith("23  " + received + "           Контрольная сумма  ОШИБКА: ")) << lines[15].toStdString();
+    EXPECT_TRUE(lines[15].endsWith("ожидалось " + computed + ", получено " + received)) << lines[15].toStdString();
+    EXPECT_TRUE(r.err.contains("Ошибка CRC: ожидалось " + computed + " получено " + received));
+}

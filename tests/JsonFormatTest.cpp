@@ -87,19 +87,41 @@ TEST(JsonFormat, ValuesOfEveryKind) {
     }
 }
 
-TEST(JsonFormat, RejectedFramesAndManufacturer) {
+TEST(JsonFormat, RejectedFrames) {
     std::string out;
     HexDump dump;
     dump.count = 3;
     dump.FrameBytes[1] = 0x10;
     AppendJsonError(out, "bad \"frame\"", &dump, 7);
-    EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\"}\n");
+    EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\","
+                   "\"fields\":[{\"offset\":0,\"size\":1,\"hex\":\"00\",\"name\":\"Старт\","
+                   "\"meaning\":\"стартовый байт длинного кадра: ожидалось 68, получено 00\",\"expected\":\"68\","
+                   "\"found\":\"00\"}]}\n");
     out.clear();
     AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr, 0);
     EXPECT_EQ(out, "{\"error\":\"\\\"lead\\\\ in \\u0001 runs\\u001F\\u0009ёж\\\"\"}\n");
     out.clear();
     AppendJsonError(out, "x", nullptr, 0);
     EXPECT_EQ(out, "{\"error\":\"x\"}\n");
-    EXPECT_EQ(ManufacturerCode(0xD4, 0x4E), "SVT");
-    EXPECT_EQ(ManufacturerCode(0x2D, 0x2C), "KAM"); // 0x2C2D
+}
+
+TEST(JsonFormat, FieldsCoverTheFrameInOrder) {
+    const Bytes records = {0x02, 0x59, 0x65, 0x08, 0x1F};
+    const Bytes frame = LongFrameWith(records);
+    const QJsonArray fields = FrameJson(records)["fields"].toArray();
+    ASSERT_EQ(fields.size(), 14 + 3 + 1 + 2);
+    int next = 0;
+    for (const QJsonValue& value : fields) {
+        const QJsonObject field = value.toObject();
+        EXPECT_EQ(field["offset"].toInt(), next);
+        EXPECT_FALSE(field["meaning"].toString().isEmpty());
+        EXPECT_FALSE(field.contains("expected"));
+        next += field["size"].toInt();
+    }
+    EXPECT_EQ(next, static_cast<int>(frame.size()));
+    const QJsonObject data = fields[16].toObject();
+    EXPECT_EQ(data["name"].toString(), u"1: данные");
+    EXPECT_EQ(data["hex"].toString(), u"65 08");
+    EXPECT_EQ(data["meaning"].toString(), u"значение 21.49 гр.С (2149 × 0.01)");
+    EXPECT_EQ(fields[17].toObject()["name"].toString(), u"MDH");
 }

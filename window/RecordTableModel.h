@@ -16,6 +16,8 @@ public:
     // tips: one tooltip per row for its "N" cell (may be empty).
     void setRows(QList<report::RecordRow> rows, QStringList tips);
     void clear();
+    // Marks a row (-1: none) in the colour of bytes the mouse points at.
+    void setMarkedRow(int row);
     [[nodiscard]] const QList<report::RecordRow>& rows() const { return rows_; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
@@ -27,4 +29,5 @@ public:
 private:
     QList<report::RecordRow> rows_;
     QStringList tips_;
+    int marked_ = -1;
 };

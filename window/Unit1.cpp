@@ -8,6 +8,9 @@
 #include "FrameListPane.h"
 
 #include "Analysis.h"
+#include "ExplainFormat.h"
+#include "FieldView.h"
+#include "Pointing.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
 #include "TextFormat.h"
@@ -25,6 +28,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +36,7 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 
 #include <algorithm>
@@ -50,11 +55,10 @@ constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
     {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded},
 }};
 
-// A selected record's bytes in the dump, and the bytes the mouse points at
-// through mmo3 or lbl2, each in its own calm colour. Records take two shades
-// in turn, so that where one ends and the next begins shows.
+// A selected record's or field's bytes in the dump; the bytes the mouse
+// points at (through mmo3, lbl2 or in the dump itself) are in PointedColour.
+// Rows take two shades in turn, so that where one ends and the next begins shows.
 const std::array<QColor, 2> RecordBytesColours = {QColor(0xFF, 0xE8, 0x8C), QColor(0xFF, 0xC4, 0x9C)};
-const QColor HoveredBytesColour(0xB8, 0xDC, 0xF5);
 
 template <class Box = QPlainTextEdit> Box* NewTextBox(const char* name, QWidget* parent) {
     auto* box = new Box(parent);
@@ -134,6 +138,11 @@ void TForm1::createControls() {
     frameList = new FrameListPane(this);
     frameList->hide();
     records = new RecordTableModel(this);
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("tabs"));
+    fieldView = new FieldView(this);
+    fieldView->setObjectName(QStringLiteral("fieldView"));
+    lblByte = NewLabel("lblByte", QString(), this);
     lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
     lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
@@ -206,8 +215,11 @@ void TForm1::arrangeControls() {
     auto* results = new QWidget;
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
+    resultsLayout->addWidget(lblByte);
     resultsLayout->addLayout(reports);
-    resultsLayout->addWidget(lv1, 1);
+    tabs->addTab(lv1, text::RecordsTab);
+    tabs->addTab(fieldView, text::FieldsTab);
+    resultsLayout->addWidget(tabs, 1);
 
     // The dump and the results share the height; the user moves the border.
     dumpSplitter = new QSplitter(Qt::Vertical, this);
@@ -274,8 +286,11 @@ void TForm1::connectControls() {
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
+    connect(fieldView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedFields);
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
+    mmo2->viewport()->setMouseTracking(true);
+    mmo2->viewport()->installEventFilter(this);
     lv1->viewport()->installEventFilter(this);
 }
 
@@ -336,9 +351,22 @@ void TForm1::btn1Click() {
     if (analysis.dump) {
         mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();
+        showFields(analysis, dumpText);
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+// The field view lists the frame's fields, a rejected frame's up to the one that failed.
+void TForm1::showFields(const report::Analysis& analysis, const QString& dumpText) {
+    const mbus::FieldMap map = analysis.Fields();
+    BytePlaces places;
+    places.dump = *analysis.dump;
+    for (const mbus::Field& field : map.fields)
+        places.fields.append(report::TextSpans(places.dump, dumpText,
+                                               {static_cast<int>(field.offset), static_cast<int>(field.size)}));
+    bytePlaces = std::move(places);
+    fieldView->setFields(map, analysis.dump->Bytes());
 }
 
 void TForm1::showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& dumpText) {
@@ -346,7 +374,7 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     mmo1->moveCursor(QTextCursor::Start);
     mmo3->setPlainText(frame.header.join(QLatin1Char('\n')));
 
-    BytePlaces places;
+    BytePlaces& places = bytePlaces.value();
     QStringList tips;
     for (const report::FrameRange& range : frame.recordRanges) {
         places.records.append(report::TextSpans(dump, dumpText, range));
@@ -354,7 +382,6 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     }
     places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
     if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
-    bytePlaces = std::move(places);
     records->setRows(frame.rows, tips);
     fitColumns();
 
@@ -390,12 +417,19 @@ void TForm1::copySelectedRows() {
 
 void TForm1::forgetBytePlaces() {
     bytePlaces.reset();
+    pointAt(-1);
     highlightBytes();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lv1->viewport()) {
         if (event->type() == QEvent::Resize) fitColumns();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == mmo2->viewport()) {
+        if (event->type() == QEvent::MouseMove)
+            pointAt(mmo2->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
+        if (event->type() == QEvent::Leave) pointAt(-1);
         return QWidget::eventFilter(watched, event);
     }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
@@ -412,18 +446,46 @@ void TForm1::highlightBytes() {
         for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
             AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()),
                           RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
-        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, HoveredBytesColour);
-        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, HoveredBytesColour);
+        for (const QModelIndex& index : fieldView->selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(index.row()),
+                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
+        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, PointedColour);
+        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, PointedColour);
+        const int pointedField = fieldView->rowOfByte(pointedByte);
+        if (pointedField >= 0)
+            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(pointedField), PointedColour);
     }
     mmo2->setExtraSelections(selections);
 }
 
-void TForm1::showSelectedRecords() {
+void TForm1::showSelectedRecords() { showSelectedRows(*lv1, &BytePlaces::records); }
+
+void TForm1::showSelectedFields() { showSelectedRows(*fieldView, &BytePlaces::fields); }
+
+// Lights the selected rows' bytes and brings the first of them into view.
+void TForm1::showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places) {
     highlightBytes();
-    const QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    const QModelIndexList selected = view.selectionModel()->selectedRows();
     if (!bytePlaces || selected.isEmpty()) return;
     const auto first = std::min_element(selected.begin(), selected.end());
-    scrollDumpTo(bytePlaces->records.value(first->row()));
+    scrollDumpTo(((*bytePlaces).*places).value(first->row()));
+}
+
+// The byte at a position of mmo2's text (-1: none): its field and meaning go
+// under the box, its field's bytes light up, and its rows in the field view
+// and the record table are marked.
+void TForm1::pointAt(qsizetype textPosition) {
+    const int byte = bytePlaces && textPosition >= 0 ? report::ByteAtTextPosition(bytePlaces->dump, textPosition) : -1;
+    if (byte == pointedByte) return;
+    pointedByte = byte;
+    const int row = fieldView->rowOfByte(byte);
+    const mbus::Field* field = fieldView->field(row);
+    fieldView->markRow(row);
+    const int record = field ? field->record : -1;
+    records->setMarkedRow(record);
+    if (record >= 0) lv1->scrollTo(records->index(record, 0));
+    lblByte->setText(byte < 0 ? QString() : report::PointedByteText(byte, bytePlaces->dump.count, field));
+    highlightBytes();
 }
 
 // Brings the record's first byte into view by moving the caret there, which

@@ -3,6 +3,7 @@
 // device description, the fixed header, the record table and the MDH byte.
 // Every text shown comes from report/; the window only places it.
 
+#include "Analysis.h"
 #include "FrameReport.h"
 #include "Notice.h"
 
@@ -12,11 +13,13 @@
 #include <optional>
 
 class DumpEdit;
+class FieldView;
 class FileCommands;
 class FrameListPane;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QTabWidget;
 class QSplitter;
 class QTableView;
 class RecordTableModel;
@@ -45,6 +48,8 @@ private:
         QList<QList<report::TokenSpan>> records;
         QList<report::TokenSpan> header;
         QList<report::TokenSpan> mdh;
+        QList<QList<report::TokenSpan>> fields; // one per row of the field view
+        report::HexDump dump;                   // where each byte's token stands
     };
 
     void FormShow();
@@ -62,11 +67,15 @@ private:
     void analyseDump(const QString& dump);
 
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
+    void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
     void fitColumns();
     void copySelectedRows();
     void forgetBytePlaces();
     void showSelectedRecords();
+    void showSelectedFields();
+    void showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places);
+    void pointAt(qsizetype textPosition);
     void highlightBytes();
     void scrollDumpTo(const QList<report::TokenSpan>& spans);
 
@@ -85,9 +94,13 @@ private:
     QLabel* lbl4 = nullptr;
     QLabel* lbl5 = nullptr;
     RecordTableModel* records = nullptr;
+    QTabWidget* tabs = nullptr;     // the record table and the field view
+    FieldView* fieldView = nullptr;
+    QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
 
     TNotifier notify;
     std::optional<BytePlaces> bytePlaces;
     enum class Hover { Nothing, Header, Mdh };
     Hover hover = Hover::Nothing; // mmo3 stands for the header bytes, lbl2 for the MDH byte
+    int pointedByte = -1;         // the byte under the mouse in mmo2
 };

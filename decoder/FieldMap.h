@@ -1,0 +1,47 @@
+#pragma once
+// Every byte of a meter's answer, field by field, with what it means in plain
+// Russian words: the frame's own fields, the fixed header, each part of each
+// data record, the MDH or manufacturer data, checksum and stop byte.
+
+#include "MBus.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace mbus {
+
+// What a rejected frame has where the decoder looked, and what it should have.
+struct Mismatch {
+    std::string expected; // "68", "не меньше 0F"
+    std::string found;    // "10", "нет байта"
+};
+
+struct Field {
+    std::size_t offset = 0; // 0-based place in the frame
+    std::size_t size = 0;   // 0 only for a failing byte that the bytes do not reach
+    std::string name;
+    std::string meaning;
+    int record = -1; // 0-based index of the data record the field belongs to, -1 for the frame's own
+    std::optional<Mismatch> mismatch; // on the field that made the decoder reject the frame
+};
+
+// The fields in frame order. For an accepted frame every byte lies in exactly
+// one field; for a rejected one the fields read before the failure come
+// first and the failing field last.
+struct FieldMap {
+    std::vector<Field> fields;
+    bool accepted = false;
+};
+
+// bytes: what was handed to AnswerFromSlave. accepted: the decoder that
+// accepted them, or nullptr when AnswerFromSlave threw.
+[[nodiscard]] FieldMap ExplainFrame(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted);
+
+// The field's bytes as "04 FB 0C".
+[[nodiscard]] std::string FieldHex(std::span<const std::uint8_t> bytes, const Field& field);
+
+} // namespace mbus

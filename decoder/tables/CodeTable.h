@@ -1,0 +1,155 @@
+#pragma once
+// Code tables written as the EN 13757 standards write them: each row is a
+// byte's coding in bit symbols and what it means, in Russian. Reading a byte
+// means taking the first row that fits (or every row that fits, for bit flags)
+// and filling in the row's text with the values of its variable bits.
+//
+// Coding: eight symbols from bit 7 down with one blank after the fourth,
+// "0000 1111". "0" and "1" are compared; a letter is a bit that is not
+// compared and that the text may name: "E" the extension bit, "n" a value,
+// "A" the ACD bit, "x" a bit of no interest.
+//
+// Text: plain words with these fields, each naming one letter of the coding:
+//   {n}          the value of the n bits, in decimal;
+//   {n:a|b|c|d}  the alternative chosen by the value (one per possible value);
+//   {n^-3}       the power of ten 10^(value - 3), written "10^-3", or "1".
+// A coding or a text that breaks these rules does not compile.
+//
+// Worked example: row {"E010 00nn", "время включения, {n:секунды|минуты|часы|дни}"}
+// reads 0x22 (0010 0010, n = 2) as "время включения, часы".
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace mbus {
+
+class BitCoding {
+public:
+    consteval BitCoding(const char* text) { // NOLINT: implicit, so that tables read as the standard
+        const std::string_view coding(text);
+        if (coding.size() != 9 || coding[4] != ' ') throw "a coding is eight bit symbols with a blank after the fourth";
+        int bit = 7;
+        for (std::size_t k = 0; k < coding.size(); ++k) {
+            if (k == 4) continue;
+            const char symbol = coding[k];
+            if (symbol == '0' || symbol == '1') {
+                compared_ |= static_cast<std::uint8_t>(1u << bit);
+                if (symbol == '1') value_ |= static_cast<std::uint8_t>(1u << bit);
+            } else if (!IsLetter(symbol)) {
+                throw "a bit symbol is 0, 1 or a letter";
+            }
+            symbols_[static_cast<std::size_t>(bit)] = symbol;
+            --bit;
+        }
+    }
+
+    [[nodiscard]] constexpr bool Fits(std::uint8_t byte) const noexcept { return (byte & compared_) == value_; }
+    [[nodiscard]] constexpr bool FitsEveryByte() const noexcept { return compared_ == 0; }
+
+    // How many bits carry the letter.
+    [[nodiscard]] constexpr int Width(char letter) const noexcept {
+        int width = 0;
+        for (char symbol : symbols_) width += symbol == letter ? 1 : 0;
+        return width;
+    }
+    // The letter's bits of the byte, highest first, as a number.
+    [[nodiscard]] constexpr unsigned Value(char letter, std::uint8_t byte) const noexcept {
+        unsigned value = 0;
+        for (int bit = 7; bit >= 0; --bit)
+            if (symbols_[static_cast<std::size_t>(bit)] == letter) value = (value << 1) | ((byte >> bit) & 1u);
+        return value;
+    }
+
+    static constexpr bool IsLetter(char c) noexcept { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+private:
+    std::uint8_t compared_ = 0;
+    std::uint8_t value_ = 0;
+    std::array<char, 8> symbols_{}; // by bit number
+};
+
+// A filled-in field of a row's text: {letter}, {letter:alternatives}, {letter^offset}.
+struct TextField {
+    enum class Kind : std::uint8_t { Value, Choice, PowerOfTen };
+    char letter = 0;
+    Kind kind = Kind::Value;
+    std::string_view argument; // the alternatives, or the offset
+    std::size_t end = 0;       // just past the closing brace
+
+    // The field that opens at text[start] == '{'; throws (at compile time: does not build) when malformed.
+    static constexpr TextField At(std::string_view text, std::size_t start) {
+        const std::size_t close = text.find('}', start);
+        if (close == std::string_view::npos || start + 1 >= close) throw "a field of a row's text is not closed";
+        TextField field;
+        field.letter = text[start + 1];
+        field.end = close + 1;
+        if (start + 2 == close) return field;
+        const std::string_view rest = text.substr(start + 3, close - start - 3);
+        if (text[start + 2] == ':') field.kind = Kind::Choice;
+        else if (text[start + 2] == '^') field.kind = Kind::PowerOfTen;
+        else throw "a field of a row's text is {n}, {n:a|b} or {n^k}";
+        field.argument = rest;
+        return field;
+    }
+
+    [[nodiscard]] constexpr int Offset() const {
+        int sign = 1;
+        std::size_t k = 0;
+        if (!argument.empty() && argument[0] == '-') sign = -1, k = 1;
+        if (k == argument.size()) throw "a power of ten needs its offset";
+        int offset = 0;
+        for (; k < argument.size(); ++k) {
+            if (argument[k] < '0' || argument[k] > '9') throw "a power of ten's offset is a whole number";
+            offset = offset * 10 + (argument[k] - '0');
+        }
+        return sign * offset;
+    }
+    [[nodiscard]] constexpr std::size_t ChoiceCount() const noexcept {
+        std::size_t count = 1;
+        for (char c : argument) count += c == '|' ? 1 : 0;
+        return count;
+    }
+    [[nodiscard]] constexpr std::string_view Choice(unsigned index) const noexcept {
+        std::string_view rest = argument;
+        for (; index > 0; --index) rest.remove_prefix(rest.find('|') + 1);
+        return rest.substr(0, rest.find('|'));
+    }
+};
+
+struct CodeRow {
+    BitCoding coding;
+    std::string_view text;
+
+    consteval CodeRow(BitCoding rowCoding, const char* rowText) : coding(rowCoding), text(rowText) {
+        for (std::size_t k = text.find('{'); k != std::string_view::npos; k = text.find('{', k + 1)) {
+            const TextField field = TextField::At(text, k);
+            const int width = coding.Width(field.letter);
+            if (width == 0 || field.letter == 'E') throw "a row's text names a letter its coding does not have";
+            if (field.kind == TextField::Kind::Choice && field.ChoiceCount() != (1u << width))
+                throw "a choice needs one alternative for every value of its bits";
+            if (field.kind == TextField::Kind::PowerOfTen) (void)field.Offset();
+        }
+    }
+
+    // The row's text for a byte that fits it.
+    [[nodiscard]] std::string Read(std::uint8_t byte) const;
+};
+
+// The text of the first row that fits; a table ends with a row that fits every byte.
+[[nodiscard]] std::string FirstFit(std::span<const CodeRow> table, std::uint8_t byte);
+
+// The texts of every row that fits, joined by "; ".
+[[nodiscard]] std::string EveryFit(std::span<const CodeRow> table, std::uint8_t byte);
+
+// True when the table's last row fits every byte, so FirstFit always finds one.
+template <std::size_t N> consteval bool EndsWithCatchAll(const std::array<CodeRow, N>& table) {
+    return N > 0 && table[N - 1].coding.FitsEveryByte();
+}
+
+// "10^-3", "10^2", or "1" for 10^0.
+[[nodiscard]] std::string PowerOfTenText(int exponent);
+
+} // namespace mbus

@@ -1,0 +1,97 @@
+#include "FieldView.h"
+
+#include "ExplainFormat.h"
+#include "Pointing.h"
+#include "WindowTexts.h"
+
+#include <QColor>
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+enum Column { Offset, Hex, Name, Meaning, ColumnCount };
+
+// The failing field of a rejected frame stands out.
+const QColor FailureColour(0xB0, 0x00, 0x00);
+
+} // namespace
+
+void FieldTableModel::setFields(mbus::FieldMap map, std::vector<std::uint8_t> bytes) {
+    beginResetModel();
+    map_ = std::move(map);
+    bytes_ = std::move(bytes);
+    marked_ = -1;
+    endResetModel();
+}
+
+void FieldTableModel::setMarkedRow(int row) { MoveMarkedRow(*this, marked_, row); }
+
+int FieldTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(map_.fields.size());
+}
+
+int FieldTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const mbus::Field& field = map_.fields[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (index.column()) {
+        case Offset: return static_cast<qulonglong>(field.offset);
+        case Hex: return QString::fromStdString(mbus::FieldHex(bytes_, field));
+        case Name: return QString::fromStdString(field.name);
+        case Meaning: return report::FieldMeaningText(field);
+        default: return {};
+        }
+    case Qt::ToolTipRole: return index.column() == Meaning ? report::FieldMeaningText(field) : QVariant();
+    case Qt::BackgroundRole: return index.row() == marked_ ? QVariant(PointedColour) : QVariant();
+    case Qt::ForegroundRole: return field.mismatch ? QVariant(FailureColour) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    return report::window_text::FieldColumnCaptions.value(section);
+}
+
+FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTableModel(this)) {
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+void FieldView::setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
+    model_->setFields(map, {bytes.begin(), bytes.end()});
+    resizeColumnsToContents();
+}
+
+void FieldView::clear() { model_->setFields({}, {}); }
+
+int FieldView::rowOfByte(int offset) const {
+    const std::vector<mbus::Field>& fields = model_->fields();
+    const auto at = std::find_if(fields.begin(), fields.end(), [offset](const mbus::Field& field) {
+        return offset >= 0 && static_cast<std::size_t>(offset) >= field.offset &&
+               static_cast<std::size_t>(offset) < field.offset + field.size;
+    });
+    return at == fields.end() ? -1 : static_cast<int>(at - fields.begin());
+}
+
+const mbus::Field* FieldView::field(int row) const {
+    const std::vector<mbus::Field>& fields = model_->fields();
+    return row >= 0 && static_cast<std::size_t>(row) < fields.size() ? &fields[static_cast<std::size_t>(row)] : nullptr;
+}
+
+void FieldView::markRow(int row) {
+    model_->setMarkedRow(row);
+    if (row >= 0) scrollTo(model_->index(row, 0));
+}
