@@ -20,6 +20,7 @@ namespace text = report::window_text;
 
 // The progress bar counts in thousandths: a file's size does not fit an int.
 constexpr int ProgressSteps = 1000;
+constexpr int ColumnSampleRows = 200;
 
 } // namespace
 
@@ -42,6 +43,8 @@ FrameListPane::FrameListPane(QWidget* parent) : QWidget(parent) {
     list->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 4);
     list->horizontalHeader()->setStretchLastSection(true);
+    // Column widths from the first rows: measuring all would hold the window up.
+    list->horizontalHeader()->setResizeContentsPrecision(ColumnSampleRows);
     connect(list->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &FrameListPane::chooseCurrent);
 
     progressBar = new QProgressBar(this);
