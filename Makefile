@@ -12,7 +12,7 @@ BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-de
 DECODER_PACKAGES := cmake make g++ libgtest-dev
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check windows-check
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check windows-check record-outputs
 
 all: build
 
@@ -82,6 +82,12 @@ fuzz: deps
 	      -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
+
+# Records zorvik-decode's outputs again for the output-unchanged test (see
+# tests/RecordedOutputTest.cpp for when that is legitimate); ZORVIK_DECODE=path
+# records another build's program instead.
+record-outputs: build
+	ZORVIK_RECORD_OUTPUTS=1 $(BUILD)/tests/cli_tests --gtest_filter='EveryFormat/RecordedOutput.*'
 
 # Writes the decoder fuzzer's seed corpus again after its generator changed.
 fuzz-seeds: build

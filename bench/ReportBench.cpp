@@ -38,9 +38,13 @@ void ReportFrame(benchmark::State& state) {
     mbus::TMbusHelper decoder;
     decoder.AnswerFromSlave(dump.FrameBytes);
     if (!IsWholeSample(state, dump, decoder)) return;
+    report::TextReportWriter text{QLocale()};
+    std::string out;
     for (auto _ : state) {
-        const report::FrameReport frame = report::ReportFrame(decoder);
-        benchmark::DoNotOptimize(report::TextReport(frame));
+        benchmark::DoNotOptimize(report::ReportFrame(decoder));
+        out.clear();
+        text.Append(out, decoder);
+        benchmark::DoNotOptimize(out.data());
     }
 }
 

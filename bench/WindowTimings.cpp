@@ -8,6 +8,9 @@
 // it starts a copy of itself, passed in the environment: the copy's exec,
 // the loading of the Qt libraries, QApplication, the style, the window and
 // its first paint all lie inside it. Both ends read the same monotonic clock.
+//
+// `window_timings --analyses N` only presses «Анализ» N times on that frame,
+// each followed by the repaint, for instructions.sh to count.
 
 #include "FrameBuilder.h"
 #include "Notice.h"
@@ -131,7 +134,10 @@ QString LargestFrameDump() {
     return text;
 }
 
-bool TimeAnalysis() {
+// Presses «Анализ» `runs` times on the largest frame, each press followed by
+// the repaint of the filled table; `each` learns the time of both. False when
+// an analysis does not give the frame's 80 rows.
+template <class Each> bool PressAnalyse(int runs, Each each) {
     int notices = 0;
     TForm1 form([&notices](const Notice&) { ++notices; });
     form.show();
@@ -140,21 +146,29 @@ bool TimeAnalysis() {
     auto* table = form.findChild<QTableView*>(QStringLiteral("lv1"));
     if (!dump || !table) return false;
     dump->setPlainText(LargestFrameDump());
-
-    std::vector<double> click;
-    std::vector<double> clickAndPaint;
-    for (int run = 0; run < AnalysisRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
         form.btn1Click();
-        click.push_back(Milliseconds(timer.nsecsElapsed()));
+        const long long clicked = timer.nsecsElapsed();
         QCoreApplication::processEvents(); // the repaint of the filled table
-        clickAndPaint.push_back(Milliseconds(timer.nsecsElapsed()));
+        each(clicked, timer.nsecsElapsed());
         if (notices != 0 || table->model()->rowCount() != 80) {
             std::fprintf(stderr, "window_timings: the 261-byte frame did not give its 80 rows\n");
             return false;
         }
     }
+    return true;
+}
+
+bool TimeAnalysis() {
+    std::vector<double> click;
+    std::vector<double> clickAndPaint;
+    if (!PressAnalyse(AnalysisRuns, [&](long long clicked, long long painted) {
+            click.push_back(Milliseconds(clicked));
+            clickAndPaint.push_back(Milliseconds(painted));
+        }))
+        return false;
     Report("«Анализ» on a 261-byte frame, to a filled table", click, AnalysisBudgetMs);
     std::printf("  with the repaint that follows: median %.2f ms\n", Median(clickAndPaint));
     return true;
@@ -167,5 +181,7 @@ int main(int argc, char** argv) {
     if (argc == 2 && qstrcmp(argv[1], "--first-window") == 0) return ShowFirstWindow(argc, argv);
     QApplication app(argc, argv);
     if (!ApplyIcebergClassico()) return 1;
+    if (argc == 3 && qstrcmp(argv[1], "--analyses") == 0)
+        return PressAnalyse(QByteArray(argv[2]).toInt(), [](long long, long long) {}) ? 0 : 1;
     return TimeStartUp() && TimeAnalysis() ? 0 : 1;
 }

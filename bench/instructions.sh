@@ -1,10 +1,13 @@
 #!/bin/sh
 # Counts CPU instructions with callgrind: unlike time, the count does not drift
 # with the load of the machine. Each figure counts two runs of a program that
-# differ only in the amount of work, so start-up and exit cancel out, and
-# prints the difference per unit of work. A figure over its budget is printed
-# as such; only a run that fails makes the script fail, since it measures and
-# does not judge.
+# differ only in the amount of work (N and 2N frames), so start-up and exit
+# cancel out, and prints the difference per unit of work.
+#
+# Every path is measured on the sample answer and on the real-looking frames
+# (frames/RealLookingFrames.h: dates, text values, manufacturer data,
+# warnings). The script fails when a figure is over its budget, or when a run
+# fails; the figures are printed either way.
 #
 # Usage: bench/instructions.sh [BUILD]
 #   BUILD: a Release build with ZORVIK_BUILD_BENCH=ON (default build-release);
@@ -16,6 +19,7 @@ set -eu
 build=${1:-build-release}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+over=0
 
 # instructions COMMAND...: the instructions that COMMAND executes.
 instructions() {
@@ -33,24 +37,47 @@ report() {
   per_unit=$((($5 - $4) / $3))
   if [ -n "${6:-}" ] && [ "$per_unit" -gt "$6" ]; then
     echo "$1: $per_unit instructions per $2 -- OVER the budget of $6"
+    over=1
   else
     echo "$1: $per_unit instructions per $2${6:+ (budget $6)}"
   fi
 }
 
-# The decoder as callers use it: a fresh TMbusHelper per frame, construction included.
-calls=1000
-few=$(instructions "$build/bench/decoder_calls" "$calls")
-many=$(instructions "$build/bench/decoder_calls" "$((2 * calls))")
-report "AnswerFromSlave on the sample answer" call "$calls" "$few" "$many" 5700
+# The set of real-looking frames has 72 frames: counts that are multiples of
+# it take every frame equally often.
+frames=720
 
-# The command line end to end: reading lines, hex, decoding, JSON, writing.
-# The sample answer on every line of a file, once 10,000 and once 20,000 lines.
-frames=10000
-sample_line=$(tr -d '\r\n' < "$(dirname "$0")/../tests/fixtures/sample.txt")
-repeat_line() { awk -v n="$1" -v line="$sample_line" 'BEGIN { for (k = 0; k < n; ++k) print line }'; }
-repeat_line "$frames" > "$work/few.txt"
-repeat_line "$((2 * frames))" > "$work/many.txt"
-few=$(instructions "$build/cli/zorvik-decode" --lines --format json "$work/few.txt")
-many=$(instructions "$build/cli/zorvik-decode" --lines --format json "$work/many.txt")
-report "zorvik-decode --lines --format json on the sample" frame "$frames" "$few" "$many" 15000
+# The decoder as callers use it: a fresh TMbusHelper per frame, construction included.
+for set in sample real; do
+  arg=$([ "$set" = real ] && echo real || true)
+  few=$(instructions "$build/bench/decoder_calls" "$frames" $arg)
+  many=$(instructions "$build/bench/decoder_calls" "$((2 * frames))" $arg)
+  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4000
+done
+
+# The command line end to end: reading lines, hex, decoding, the format, writing.
+# Warnings go to standard error, as they would in a batch run.
+for set in sample real; do
+  "$build/bench/frame_lines" "$frames" "$set" > "$work/few.txt"
+  "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
+  for format_budget in json:20000 tsv:30000 text:40000; do
+    format=${format_budget%:*}
+    few=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/few.txt")
+    many=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/many.txt")
+    report "zorvik-decode --lines -f $format, $set" frame "$frames" "$few" "$many" "${format_budget#*:}"
+  done
+done
+
+# The window: «Анализ» on the 261-byte frame of 80 records, with the repaint
+# (window_timings runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+if [ -x "$build/bench/window_timings" ]; then
+  presses=20
+  few=$(instructions "$build/bench/window_timings" --analyses "$presses")
+  many=$(instructions "$build/bench/window_timings" --analyses "$((2 * presses))")
+  report "«Анализ» in the window, 261-byte frame" press "$presses" "$few" "$many"
+fi
+
+if [ "$over" -ne 0 ]; then
+  echo "instructions.sh: a figure is over its budget" >&2
+  exit 1
+fi

@@ -10,18 +10,30 @@
 #include <algorithm>
 
 namespace {
+
 constexpr std::size_t FlushThreshold = 1 << 16;
+
+// A line of blanks only (Unicode's blanks included) is no dump. Lines of
+// ASCII are judged byte by byte, others as text.
+bool IsBlank(QByteArrayView line) {
+    const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::all_of(line.begin(), line.end(), isAsciiSpace);
+    const QString text = QString::fromUtf8(line);
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err) {
+} // namespace
+
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
 DecodeRun::~DecodeRun() { Flush(); }
 
 int DecodeRun::Run(const QStringList& inputs) {
-    if (format_ == OutputFormat::Tsv) Write(report::TsvHeading(linesAreDumps_));
+    if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(linesAreDumps_);
     for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
     Flush();
     return status_;
@@ -37,12 +49,12 @@ void DecodeRun::ReadInput(const QString& name) {
         return;
     }
     if (!linesAreDumps_) {
-        Decode(QString::fromUtf8(file.readAll()), 0);
+        Decode(file.readAll(), 0);
     } else {
         while (!file.atEnd()) {
-            const QString line = QString::fromUtf8(file.readLine());
+            const QByteArray line = file.readLine();
             ++lineNumber_;
-            if (std::any_of(line.begin(), line.end(), [](QChar c) { return !c.isSpace(); })) Decode(line, lineNumber_);
+            if (!IsBlank(line)) Decode(line, lineNumber_);
         }
     }
     if (file.error() != QFileDevice::NoError) {
@@ -51,7 +63,7 @@ void DecodeRun::ReadInput(const QString& name) {
     }
 }
 
-void DecodeRun::Decode(QStringView text, int lineNumber) {
+void DecodeRun::Decode(QByteArrayView text, int lineNumber) {
     const report::Analysis analysis = report::Analyse(text, locale_);
     if (analysis.Accepted()) Decoded(analysis, lineNumber);
     else Rejected(analysis, lineNumber);
@@ -60,10 +72,11 @@ void DecodeRun::Decode(QStringView text, int lineNumber) {
 void DecodeRun::Decoded(const report::Analysis& analysis, int lineNumber) {
     switch (format_) {
     case OutputFormat::Json: report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, lineNumber); break;
-    case OutputFormat::Tsv:
-        for (const report::RecordRow& row : analysis.Report().rows) Write(report::TsvRow(row, lineNumber));
+    case OutputFormat::Tsv: report::AppendTsvRows(buffer_, *analysis.decoder, style_, lineNumber); break;
+    case OutputFormat::Text:
+        WriteHeading(lineNumber);
+        textWriter_.Append(buffer_, *analysis.decoder);
         break;
-    case OutputFormat::Text: Write(Heading(lineNumber) + report::TextReport(analysis.Report())); break;
     case OutputFormat::Explain: WriteFields(analysis, lineNumber); break;
     }
     const QString warning = analysis.Warning();
@@ -76,29 +89,33 @@ void DecodeRun::Rejected(const report::Analysis& analysis, int lineNumber) {
     const report::HexDump* dump = analysis.dump ? &*analysis.dump : nullptr;
     if (format_ == OutputFormat::Json && (dump || lineNumber > 0))
         report::AppendJsonError(buffer_, analysis.error, dump, lineNumber);
-    if (format_ == OutputFormat::Text && dump) Write(Heading(lineNumber) + analysis.ByteCountLine() + QLatin1Char('\n'));
+    if (format_ == OutputFormat::Text && dump) {
+        WriteHeading(lineNumber);
+        Write(analysis.ByteCountLine() + QLatin1Char('\n'));
+    }
     if (format_ == OutputFormat::Explain && dump) WriteFields(analysis, lineNumber);
     Complain(analysis.ErrorText(), lineNumber);
 }
 
 void DecodeRun::WriteFields(const report::Analysis& analysis, int lineNumber) {
-    Write(Heading(lineNumber) + report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
+    WriteHeading(lineNumber);
+    Write(report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
 }
 
 // What stands before a frame's text report: a blank line after the frame
 // before, and the line the frame came from.
-QString DecodeRun::Heading(int lineNumber) {
-    QString heading;
-    if (wroteFrame_) heading += QLatin1Char('\n');
-    if (lineNumber > 0) heading += QStringLiteral("[line %1]\n").arg(lineNumber);
+void DecodeRun::WriteHeading(int lineNumber) {
+    if (wroteFrame_) buffer_ += '\n';
+    if (lineNumber > 0) buffer_.append("[line ").append(std::to_string(lineNumber)).append("]\n");
     wroteFrame_ = true;
-    return heading;
 }
 
-// Messages go to standard error at once, after what standard output has so
-// far, so that a terminal shows both in order.
+// Messages go to standard error at once. Where both streams end in the same
+// place, what standard output has so far goes first, so that they show in
+// order; elsewhere standard output keeps its buffer, and a batch with many
+// warnings does not write it out in small pieces.
 void DecodeRun::Complain(const QString& message, int lineNumber) {
-    Flush();
+    if (sharedDestination_) Flush();
     const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
     const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);

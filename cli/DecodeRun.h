@@ -3,6 +3,7 @@
 // report in the chosen format, streaming so that memory stays flat.
 
 #include "Analysis.h"
+#include "TextFormat.h"
 
 #include <QLocale>
 #include <QString>
@@ -15,7 +16,10 @@ enum class OutputFormat { Text, Tsv, Json, Explain };
 
 class DecodeRun {
 public:
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err);
+    // sharedDestination: standard output and standard error end in the same
+    // place (a terminal showing both, or 2>&1), so that what was written to
+    // one must reach it before what is written to the other next.
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination);
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
@@ -26,20 +30,23 @@ public:
 
 private:
     void ReadInput(const QString& name);
-    void Decode(QStringView text, int lineNumber);
+    void Decode(QByteArrayView text, int lineNumber);
     void Decoded(const report::Analysis& analysis, int lineNumber);
     void Rejected(const report::Analysis& analysis, int lineNumber);
     void WriteFields(const report::Analysis& analysis, int lineNumber);
-    QString Heading(int lineNumber);
     void Complain(const QString& message, int lineNumber);
     void Write(const QString& text);
     void Flush();
+    void WriteHeading(int lineNumber);
 
     OutputFormat format_;
     bool linesAreDumps_;
     std::FILE* out_;
     std::FILE* err_;
+    bool sharedDestination_;
     QLocale locale_;
+    report::CellStyle style_{locale_};
+    report::TextReportWriter textWriter_{locale_};
     std::string buffer_;
     int lineNumber_ = 0;
     int status_ = 0;

@@ -6,7 +6,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -16,6 +18,15 @@ std::optional<OutputFormat> FormatNamed(const QString& name) {
     if (name == u"json") return OutputFormat::Json;
     if (name == u"explain") return OutputFormat::Explain;
     return std::nullopt;
+}
+
+// Whether standard output and standard error are one file, pipe or
+// terminal. Where the system names its open files (/proc/self/fd) the two
+// are compared; elsewhere they are taken to be one, which keeps the order.
+bool OutputAndErrorShareDestination() {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent("/proc/self/fd/1", "/proc/self/fd/2", error);
+    return same || error;
 }
 
 int UsageError(const QString& message) {
@@ -52,6 +63,6 @@ int main(int argc, char* argv[]) {
     const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
-    DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr);
+    DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr, OutputAndErrorShareDestination());
     return run.Run(parser.positionalArguments());
 }

@@ -27,18 +27,9 @@ bool StartsLikeANumber(const std::string& text, char decimalPoint) {
 }
 
 double ParseDecimal(const std::string& bytes) {
-    const char decimalPoint = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    if (!StartsLikeANumber(bytes, decimalPoint)) NotA("floating point", bytes);
-    std::string text = bytes[0] == '+' ? bytes.substr(1) : bytes;
-    if (decimalPoint != '.') {
-        if (text.find('.') != std::string::npos) NotA("floating point", bytes);
-        for (char& c : text)
-            if (c == decimalPoint) c = '.';
-    }
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc{} || end != text.data() + text.size()) NotA("floating point", bytes);
-    return number;
+    const std::optional<double> number = DecimalNumber(bytes);
+    if (!number) NotA("floating point", bytes);
+    return *number;
 }
 
 std::int32_t ParseInteger(const std::string& bytes) {
@@ -60,6 +51,21 @@ std::int32_t Rounded(double number) {
 }
 
 } // namespace
+
+std::optional<double> DecimalNumber(const std::string& bytes) {
+    const char decimalPoint = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    if (!StartsLikeANumber(bytes, decimalPoint)) return std::nullopt;
+    std::string text = bytes[0] == '+' ? bytes.substr(1) : bytes;
+    if (decimalPoint != '.') {
+        if (text.find('.') != std::string::npos) return std::nullopt;
+        for (char& c : text)
+            if (c == decimalPoint) c = '.';
+    }
+    double number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
+    return number;
+}
 
 // Byte strings name themselves in messages one code point per byte, as the
 // plain-text unit does. A control byte is written as #$NN, the notation the

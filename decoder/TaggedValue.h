@@ -4,6 +4,7 @@
 #include "MBus.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace mbus {
@@ -14,5 +15,9 @@ namespace mbus {
 
 // A byte string as text: one code point per byte, a control byte as #$NN.
 [[nodiscard]] std::string QuotedBytes(const std::string& bytes);
+
+// A byte string read as a decimal number in the notation of the global C++
+// locale, as ValueAsDouble reads it; nothing when it is not one.
+[[nodiscard]] std::optional<double> DecimalNumber(const std::string& bytes);
 
 } // namespace mbus

@@ -47,7 +47,7 @@ void CheckTokens(const report::HexDump& dump, const QString& text) {
         ZORVIK_FUZZ_REQUIRE(dump.FrameBytes[k] == 0);
 }
 
-void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& decoder) {
+void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& decoder, const QLocale& locale) {
     ZORVIK_FUZZ_REQUIRE(frame.rows.size() == decoder.Count());
     ZORVIK_FUZZ_REQUIRE(frame.recordRanges.size() == decoder.Count());
     ZORVIK_FUZZ_REQUIRE(frame.device.size() == 3 && frame.header.size() == 7 && frame.mdh.size() == 2);
@@ -58,13 +58,24 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
         next += range.size;
     }
     ZORVIK_FUZZ_REQUIRE(next <= report::FirstRecordOffset + decoder.VData().DataSize);
+    // TSV and the text report write the same cells as the window's rows.
+    std::string tsv;
+    report::AppendTsvRows(tsv, decoder, report::CellStyle(locale));
+    const QStringList lines = QString::fromStdString(tsv).split(u'\n');
+    ZORVIK_FUZZ_REQUIRE(lines.size() == frame.rows.size() + 1);
     for (qsizetype r = 0; r < frame.rows.size(); ++r) {
         ZORVIK_FUZZ_REQUIRE(frame.rows[r][0] == QString::number(r + 1));
-        const QStringList tsv = report::TsvRow(frame.rows[r]).chopped(1).split(u'\t');
-        ZORVIK_FUZZ_REQUIRE(tsv.size() == report::ColumnCount);
+        const QStringList cells = lines[r].split(u'\t');
+        ZORVIK_FUZZ_REQUIRE(cells.size() == report::ColumnCount);
+        for (int c = 0; c < report::ColumnCount; ++c) {
+            QString cell = frame.rows[r][c];
+            cell.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
+            ZORVIK_FUZZ_REQUIRE(cells[c] == cell);
+        }
     }
-    const QString text = report::TextReport(frame);
-    ZORVIK_FUZZ_REQUIRE(text.count(u'\n') >= 3 + 1 + 7 + 1 + 2 + frame.rows.size());
+    std::string text;
+    report::TextReportWriter(locale).Append(text, decoder);
+    ZORVIK_FUZZ_REQUIRE(std::count(text.begin(), text.end(), '\n') >= 3 + 1 + 7 + 1 + 2 + frame.rows.size());
 }
 
 void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
@@ -93,7 +104,7 @@ void Check(const QString& text) {
             ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
             return;
         }
-        CheckReport(analysis.Report(), *analysis.decoder);
+        CheckReport(analysis.Report(), *analysis.decoder, locale);
         CheckJson(*analysis.dump, *analysis.decoder);
     }
 }

@@ -4,7 +4,9 @@
 
 namespace report {
 
-Analysis Analyse(QStringView text, const QLocale& locale) {
+namespace {
+
+template <class Text> Analysis AnalyseText(Text text, const QLocale& locale) {
     Analysis analysis;
     analysis.locale = locale;
     try {
@@ -16,6 +18,12 @@ Analysis Analyse(QStringView text, const QLocale& locale) {
     }
     return analysis;
 }
+
+} // namespace
+
+Analysis Analyse(QStringView text, const QLocale& locale) { return AnalyseText(text, locale); }
+
+Analysis Analyse(QByteArrayView utf8, const QLocale& locale) { return AnalyseText(utf8, locale); }
 
 QString Analysis::ByteCountLine() const { return dump ? report::ByteCountLine(*dump) : QString(); }
 

@@ -57,5 +57,8 @@ struct Analysis {
 // Never throws for what the text or the frame holds: a text that is no hex
 // dump or a rejected frame comes back as an Analysis with its error.
 [[nodiscard]] Analysis Analyse(QStringView text, const QLocale& locale = QLocale());
+// The same for UTF-8 text as read from a file or pipe; the dump keeps no
+// token spans (ParseHexDump).
+[[nodiscard]] Analysis Analyse(QByteArrayView utf8, const QLocale& locale = QLocale());
 
 } // namespace report

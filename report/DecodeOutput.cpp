@@ -8,24 +8,22 @@
 namespace report {
 
 QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {
+    std::string out;
     switch (format) {
     case OutputFormat::Text:
-        if (analysis.Accepted()) return TextReport(analysis.Report()).toUtf8();
-        return analysis.dump ? (analysis.ByteCountLine() + QLatin1Char('\n')).toUtf8() : QByteArray();
-    case OutputFormat::Tsv: {
-        QString tsv = TsvHeading(false);
-        if (analysis.Accepted())
-            for (const RecordRow& row : analysis.Report().rows) tsv += TsvRow(row);
-        return tsv.toUtf8();
+        if (analysis.Accepted()) TextReportWriter(analysis.locale).Append(out, *analysis.decoder);
+        else if (analysis.dump) out = (analysis.ByteCountLine() + QLatin1Char('\n')).toStdString();
+        break;
+    case OutputFormat::Tsv:
+        out = TsvHeading(false);
+        if (analysis.Accepted()) AppendTsvRows(out, *analysis.decoder, CellStyle(analysis.locale));
+        break;
+    case OutputFormat::Json:
+        if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder);
+        else if (analysis.dump) AppendJsonError(out, analysis.error, &*analysis.dump);
+        break;
     }
-    case OutputFormat::Json: {
-        std::string json;
-        if (analysis.Accepted()) AppendJsonFrame(json, *analysis.dump, *analysis.decoder);
-        else if (analysis.dump) AppendJsonError(json, analysis.error, &*analysis.dump);
-        return QByteArray::fromStdString(json);
-    }
-    }
-    return {};
+    return QByteArray::fromStdString(out);
 }
 
 } // namespace report

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace report {
 namespace {
@@ -21,11 +23,26 @@ constexpr std::array<char16_t, 64> Windows1251High = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,
 };
 
-QChar Windows1251Char(std::uint8_t b) {
-    if (b < 0x80) return QChar(b);
-    if (b < 0xC0) return QChar(Windows1251High[b - 0x80]);
-    return QChar(static_cast<char16_t>(0x0410 + (b - 0xC0)));
-}
+// Each byte of Windows-1251 as UTF-8: one byte below 0x80, two above (the
+// Cyrillic letters and most signs), three for the few in U+2000 and up.
+struct Utf8Char {
+    std::array<char, 3> bytes;
+    std::uint8_t size;
+};
+constexpr std::array<Utf8Char, 256> Windows1251Utf8 = [] {
+    std::array<Utf8Char, 256> table{};
+    for (int b = 0; b < 256; ++b) {
+        const char16_t c = b < 0x80 ? char16_t(b) : b < 0xC0 ? Windows1251High[b - 0x80] : char16_t(0x0410 + (b - 0xC0));
+        Utf8Char& u = table[static_cast<std::size_t>(b)];
+        if (c < 0x80) u = {{static_cast<char>(c)}, 1};
+        else if (c < 0x800) u = {{static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))}, 2};
+        else
+            u = {{static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                  static_cast<char>(0x80 | (c & 0x3F))},
+                 3};
+    }
+    return table;
+}();
 
 // The long time format less its time-zone field and the blanks around it.
 QString LongTimeFormatWithoutZone(const QLocale& locale) {
@@ -40,6 +57,74 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
     return kept.simplified();
 }
 
+using Field = DateTimeWriter::Field;
+
+// A QLocale date or time format as fields, or nothing when it holds a field
+// that is not numeric (names of days and months, milliseconds, time zones).
+std::optional<std::vector<Field>> NumericFields(const QString& format) {
+    std::vector<Field> fields;
+    const auto text = [&fields](QStringView part) {
+        if (fields.empty() || fields.back().kind != Field::Kind::Text) fields.push_back({Field::Kind::Text, 1, {}});
+        fields.back().text += part.toUtf8().toStdString();
+    };
+    for (qsizetype k = 0; k < format.size();) {
+        const QChar c = format[k];
+        qsizetype run = 1;
+        while (k + run < format.size() && format[k + run] == c) ++run;
+        if (c == u'\'') {
+            // '' is a quote, 'text' is text (a quote inside it is left to QLocale's check).
+            if (run >= 2) {
+                text(u"'");
+                k += 2;
+                continue;
+            }
+            qsizetype end = format.indexOf(u'\'', k + 1);
+            if (end < 0) end = format.size();
+            text(QStringView(format).sliced(k + 1, end - k - 1));
+            k = end + 1;
+            continue;
+        }
+        const auto width = static_cast<std::uint8_t>(run);
+        switch (c.unicode()) {
+        case u'd': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Day, width, {}}); break;
+        case u'M': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Month, width, {}}); break;
+        case u'y': if (run != 2 && run != 4) return std::nullopt; fields.push_back({Field::Kind::Year, width, {}}); break;
+        case u'H': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour, width, {}}); break;
+        case u'h': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour12, width, {}}); break;
+        case u'm': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Minute, width, {}}); break;
+        case u's': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Second, width, {}}); break;
+        case u'A':
+        case u'a':
+            // "AP" and "ap" are one field, as "A" and "a" are.
+            run = k + 1 < format.size() && format[k + 1] == (c == u'A' ? u'P' : u'p') ? 2 : 1;
+            fields.push_back({Field::Kind::AmPm, 1, {}});
+            break;
+        default:
+            if (c.isLetter()) return std::nullopt;
+            text(QStringView(format).sliced(k, run));
+        }
+        k += run;
+    }
+    return fields;
+}
+
+bool HasAmPm(const std::vector<Field>& fields) {
+    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.kind == Field::Kind::AmPm; });
+}
+
+// n in decimal, with a leading zero below 10 when two digits are wanted.
+void AppendNumber(std::string& out, int n, int width) {
+    char digits[12];
+    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    for (auto length = end - digits; length < width; ++length) out += '0';
+    out.append(digits, end);
+}
+
+// Moments that the fast writer is checked on: one- and two-digit fields,
+// morning and afternoon, midnight, and both ends of the years the decoder gives.
+constexpr std::array<double, 5> ProbeMoments = {43798 + (14 * 60 + 30) / 1440.0, 45325 + (9 * 60 + 1) / 1440.0,
+                                                36526 + 5 / 1440.0, 367, 146097 + 12 / 24.0};
+
 } // namespace
 
 QString Hex(std::uint8_t b) {
@@ -47,26 +132,53 @@ QString Hex(std::uint8_t b) {
     return QString(reinterpret_cast<const QChar*>(digits), 2);
 }
 
-QString HexRun(std::span<const std::uint8_t> bytes) {
-    QString text(static_cast<qsizetype>(bytes.size() * 2), Qt::Uninitialized);
-    QChar* out = text.data();
+void AppendHexRun(std::string& out, std::span<const std::uint8_t> bytes) {
+    const std::size_t at = out.size();
+    out.resize(at + 2 * bytes.size());
+    char* cursor = out.data() + at;
     for (std::uint8_t b : bytes) {
-        *out++ = QLatin1Char(HexDigits[b >> 4]);
-        *out++ = QLatin1Char(HexDigits[b & 15]);
+        *cursor++ = HexDigits[b >> 4];
+        *cursor++ = HexDigits[b & 15];
     }
-    return text;
 }
 
-QString GeneralFloat(double value, const QLocale& locale) {
-    if (std::isnan(value)) return QStringLiteral("NAN");
-    if (std::isinf(value)) return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0) return QStringLiteral("0");
+namespace {
 
-    // Round once to 15 significant digits, "d.dddddddddddddde±x", then keep
-    // the digits without trailing zeros and the decimal exponent.
+// Most meter values are short decimals: a count times 0.001, a temperature
+// of two decimals. When |value| lies within a few parts in 10^16 of m / 10^k,
+// m an integer of at most 15 digits, rounding it to 15 significant digits
+// gives m / 10^k exactly (the rounding step there is 5 parts in 10^16 at
+// least), so its digits are m's, without the general conversion below.
+bool AppendShortDecimal(std::string& out, double magnitude, std::string_view point) {
+    static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int k = 0; k < 10; ++k) {
+        const double scaled = magnitude * PowersOfTen[k];
+        const double m = std::nearbyint(scaled);
+        if (m >= 1e15) return false;
+        if (m == 0 || std::fabs(scaled - m) > m * 2.5e-16) continue;
+        char digits[16];
+        const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<long long>(m)).ptr - digits);
+        if (count - 1 - k < -5) return false; // below 0.00001: scientific
+        int last = count; // trailing zeros after the point are dropped
+        while (last > count - k && last > 0 && digits[last - 1] == '0') --last;
+        const int integerDigits = count - k;
+        if (integerDigits > 0) {
+            out.append(digits, static_cast<std::size_t>(integerDigits));
+            if (last > integerDigits) out.append(point).append(digits + integerDigits, static_cast<std::size_t>(last - integerDigits));
+        } else {
+            out += '0';
+            out.append(point).append(static_cast<std::size_t>(-integerDigits), '0').append(digits, static_cast<std::size_t>(last));
+        }
+        return true;
+    }
+    return false;
+}
+
+// Rounds once to 15 significant digits, "d.dddddddddddddde±x", then keeps
+// the digits without trailing zeros and the decimal exponent.
+void AppendFifteenDigits(std::string& out, double magnitude, std::string_view point) {
     char scientific[32];
-    char* end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(value),
-                                    std::chars_format::scientific, 14).ptr;
+    char* end = std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific, 14).ptr;
     char* e = std::find(scientific, end, 'e');
     int exponent = 0;
     std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
@@ -74,46 +186,135 @@ QString GeneralFloat(double value, const QLocale& locale) {
     std::copy(scientific + 2, e, digits + 1);
     int count = static_cast<int>(e - scientific) - 1;
     while (count > 1 && digits[count - 1] == '0') --count;
-    const auto run = [&digits](int from, int to) { return QLatin1StringView(digits + from, to - from); };
+    const auto run = [&digits](int from, int to) { return std::string_view(digits + from, static_cast<std::size_t>(to - from)); };
 
-    QString text;
-    text.reserve(24);
-    if (value < 0) text += QLatin1Char('-');
-    const QString separator = locale.decimalPoint();
     if (exponent < -5 || exponent >= 15) {
-        text += run(0, 1);
-        if (count > 1) text += separator + run(1, count);
-        text += QLatin1Char('E') + QString::number(exponent);
+        out += run(0, 1);
+        if (count > 1) out.append(point).append(run(1, count));
+        out += 'E';
+        AppendNumber(out, exponent, 1);
     } else if (exponent < 0) {
-        text += QLatin1Char('0') + separator + QString(-exponent - 1, QLatin1Char('0')) + run(0, count);
+        out.append(1, '0').append(point).append(static_cast<std::size_t>(-exponent - 1), '0').append(run(0, count));
     } else if (count <= exponent + 1) {
-        text += run(0, count) + QString(exponent + 1 - count, QLatin1Char('0'));
+        out.append(run(0, count)).append(static_cast<std::size_t>(exponent + 1 - count), '0');
     } else {
-        text += run(0, exponent + 1) + separator + run(exponent + 1, count);
+        out.append(run(0, exponent + 1)).append(point).append(run(exponent + 1, count));
     }
-    return text;
 }
 
-QString DateTimeText(mbus::TDateTime moment, const QLocale& locale) {
+} // namespace
+
+void AppendGeneralFloat(std::string& out, double value, std::string_view decimalPoint) {
+    if (std::isnan(value)) return out.append("NAN"), void();
+    if (std::isinf(value)) return out.append(value > 0 ? "INF" : "-INF"), void();
+    if (value == 0) return out.append(1, '0'), void();
+    if (value < 0) out += '-';
+    const double magnitude = std::fabs(value);
+    if (!AppendShortDecimal(out, magnitude, decimalPoint)) AppendFifteenDigits(out, magnitude, decimalPoint);
+}
+
+std::string DecimalPointOf(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
+
+DateTimeWriter::DateTimeWriter(const QLocale& locale)
+    : locale_(locale), timeFormat_(LongTimeFormatWithoutZone(locale)) {
+    auto date = NumericFields(locale.dateFormat(QLocale::ShortFormat));
+    auto time = NumericFields(timeFormat_);
+    if (!date || !time || HasAmPm(*date)) return;
+    date_ = std::move(*date);
+    time_ = std::move(*time);
+    if (!HasAmPm(time_))
+        for (Field& f : time_)
+            if (f.kind == Field::Kind::Hour12) f.kind = Field::Kind::Hour; // h is 0-23 without AM/PM
+    // The AM/PM texts as QLocale writes them in this format: read off two
+    // moments, so that their letter case is QLocale's own.
+    const auto amPm = [this](int hour) {
+        QString text;
+        for (const Field& f : time_)
+            if (f.kind == Field::Kind::AmPm) text = locale_.toString(QTime(hour, 0), QStringLiteral("AP"));
+        return text.toStdString();
+    };
+    am_ = amPm(1);
+    pm_ = amPm(13);
+    fast_ = true;
+    for (double days : ProbeMoments) {
+        std::string mine;
+        std::string theirs;
+        AppendFast(mine, {days});
+        AppendByLocale(theirs, {days});
+        if (mine != theirs) {
+            fast_ = false;
+            return;
+        }
+    }
+}
+
+void DateTimeWriter::Append(std::string& out, mbus::TDateTime moment) const {
+    if (fast_) AppendFast(out, moment);
+    else AppendByLocale(out, moment);
+}
+
+namespace {
+struct Split {
+    std::chrono::year_month_day date;
+    int milliseconds;
+};
+Split SplitMoment(mbus::TDateTime moment) {
+    using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
-    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(wholeDays));
-    const auto milliseconds = static_cast<int>(std::llround((moment.days - wholeDays) * 86'400'000.0));
-    QString text = locale.toString(date, QLocale::ShortFormat);
-    if (milliseconds > 0 && milliseconds < 86'400'000)
-        text += QLatin1Char(' ') + locale.toString(QTime::fromMSecsSinceStartOfDay(milliseconds),
-                                                   LongTimeFormatWithoutZone(locale));
-    return text;
+    return {year_month_day{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}},
+            static_cast<int>(std::llround((moment.days - wholeDays) * 86'400'000.0))};
+}
+bool HasTime(int milliseconds) { return milliseconds > 0 && milliseconds < 86'400'000; }
+} // namespace
+
+void DateTimeWriter::AppendFast(std::string& out, mbus::TDateTime moment) const {
+    const Split s = SplitMoment(moment);
+    const int year = static_cast<int>(s.date.year());
+    const auto month = static_cast<unsigned>(s.date.month());
+    const auto day = static_cast<unsigned>(s.date.day());
+    AppendFields(out, date_, year, month, day, 0);
+    if (!HasTime(s.milliseconds)) return;
+    out += ' ';
+    AppendFields(out, time_, year, month, day, s.milliseconds);
 }
 
-QString Windows1251(std::span<const std::uint8_t> bytes) {
-    QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (std::uint8_t b : bytes) *out++ = Windows1251Char(b);
-    return text;
+void DateTimeWriter::AppendFields(std::string& out, const std::vector<Field>& fields, int year, unsigned month,
+                                  unsigned day, int milliseconds) const {
+    const int hour = milliseconds / 3'600'000;
+    for (const Field& f : fields) {
+        switch (f.kind) {
+        case Field::Kind::Text: out += f.text; break;
+        case Field::Kind::Day: AppendNumber(out, static_cast<int>(day), f.width); break;
+        case Field::Kind::Month: AppendNumber(out, static_cast<int>(month), f.width); break;
+        case Field::Kind::Year: AppendNumber(out, f.width == 2 ? year % 100 : year, f.width); break;
+        case Field::Kind::Hour: AppendNumber(out, hour, f.width); break;
+        case Field::Kind::Hour12: AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, f.width); break;
+        case Field::Kind::Minute: AppendNumber(out, milliseconds / 60'000 % 60, f.width); break;
+        case Field::Kind::Second: AppendNumber(out, milliseconds / 1000 % 60, f.width); break;
+        case Field::Kind::AmPm: out += hour < 12 ? am_ : pm_; break;
+        }
+    }
 }
 
-QString Windows1251(const std::string& bytes) {
-    return Windows1251({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+void DateTimeWriter::AppendByLocale(std::string& out, mbus::TDateTime moment) const {
+    const Split s = SplitMoment(moment);
+    const QDate date(static_cast<int>(s.date.year()), static_cast<int>(static_cast<unsigned>(s.date.month())),
+                     static_cast<int>(static_cast<unsigned>(s.date.day())));
+    QString text = locale_.toString(date, QLocale::ShortFormat);
+    if (HasTime(s.milliseconds))
+        text += QLatin1Char(' ') + locale_.toString(QTime::fromMSecsSinceStartOfDay(s.milliseconds), timeFormat_);
+    out += text.toStdString();
+}
+
+void AppendWindows1251(std::string& out, std::span<const std::uint8_t> bytes) {
+    for (std::uint8_t b : bytes) {
+        const Utf8Char& c = Windows1251Utf8[b];
+        out.append(c.bytes.data(), c.size);
+    }
+}
+
+void AppendWindows1251(std::string& out, const std::string& bytes) {
+    AppendWindows1251(out, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
 } // namespace report

@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace report {
 
@@ -15,22 +18,55 @@ inline constexpr char HexDigits[] = "0123456789ABCDEF";
 
 // A byte as two upper-case hexadecimal digits.
 [[nodiscard]] QString Hex(std::uint8_t b);
-// Bytes as hex digit pairs joined without separator.
-[[nodiscard]] QString HexRun(std::span<const std::uint8_t> bytes);
+// Bytes as hex digit pairs joined without separator, appended to UTF-8 text.
+void AppendHexRun(std::string& out, std::span<const std::uint8_t> bytes);
 
 // The general float format: at most 15 significant digits, no trailing zeros,
 // plain notation from 0.00001 up to 15 integer digits, else scientific with a
 // capital E and the shortest exponent ("1E-6"); NaN and infinities as "NAN",
-// "INF", "-INF".
-[[nodiscard]] QString GeneralFloat(double value, const QLocale& locale = QLocale());
+// "INF", "-INF". Appended to UTF-8 text with the given decimal point.
+void AppendGeneralFloat(std::string& out, double value, std::string_view decimalPoint);
+
+// The decimal point of the regional settings, in UTF-8: asked of the locale
+// once, since QLocale answers each question slowly.
+[[nodiscard]] std::string DecimalPointOf(const QLocale& locale);
 
 // Short date, then for a moment that is not midnight a blank and the long
-// time without a time-zone part.
-[[nodiscard]] QString DateTimeText(mbus::TDateTime moment, const QLocale& locale = QLocale());
+// time without a time-zone part, as the locale writes them. The two formats
+// are read once; where they hold only numeric fields (day, month, year, hour,
+// minute, second, AM/PM) and quoted or plain text, moments are written here
+// without asking QLocale, which is checked at construction against QLocale on
+// a few moments; any other format is left to QLocale.
+class DateTimeWriter {
+public:
+    explicit DateTimeWriter(const QLocale& locale);
+    void Append(std::string& out, mbus::TDateTime moment) const;
+
+    // A format's fields: what each writes, in order.
+    struct Field {
+        enum class Kind : std::uint8_t { Text, Day, Month, Year, Hour, Hour12, Minute, Second, AmPm };
+        Kind kind;
+        std::uint8_t width = 1; // digits at least (2: with a leading zero); a Year of width 2 is the year of the century
+        std::string text;       // Text: itself; AmPm: unused
+    };
+
+private:
+    void AppendFields(std::string& out, const std::vector<Field>& fields, int year, unsigned month, unsigned day,
+                      int milliseconds) const;
+    void AppendByLocale(std::string& out, mbus::TDateTime moment) const;
+    void AppendFast(std::string& out, mbus::TDateTime moment) const;
+
+    QLocale locale_;
+    QString timeFormat_; // the long time format without its time-zone field
+    std::vector<Field> date_;
+    std::vector<Field> time_;
+    std::string am_, pm_; // as the time format's AM/PM field writes them, UTF-8
+    bool fast_ = false;   // both formats were read, and agree with QLocale
+};
 
 // Each byte as the character of Windows-1251, the 8-bit code page of
-// Russian-language desktops.
-[[nodiscard]] QString Windows1251(std::span<const std::uint8_t> bytes);
-[[nodiscard]] QString Windows1251(const std::string& bytes);
+// Russian-language desktops, appended as UTF-8.
+void AppendWindows1251(std::string& out, std::span<const std::uint8_t> bytes);
+void AppendWindows1251(std::string& out, const std::string& bytes);
 
 } // namespace report

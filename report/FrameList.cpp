@@ -2,7 +2,8 @@
 
 #include "Analysis.h"
 #include "JsonWriter.h"
-#include "TextFormat.h"
+
+#include <span>
 
 namespace report {
 namespace {
@@ -11,6 +12,17 @@ const QString Accepted = QStringLiteral("OK");
 
 QString Caption(std::u16string_view caption) {
     return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
+}
+
+// Cells tab-separated, a line break after the last; a tab or line break
+// inside a cell becomes a blank.
+QString TsvLine(std::span<const QString> cells) {
+    QString line;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k > 0) line += QLatin1Char('\t');
+        for (QChar c : cells[k]) line += c == u'\t' || c == u'\r' || c == u'\n' ? QChar(u' ') : c;
+    }
+    return line + QLatin1Char('\n');
 }
 
 } // namespace
@@ -42,16 +54,10 @@ FrameListRow FrameListCells(const FrameListEntry& entry) {
 QString FrameListTsvHeading() {
     FrameListRow captions;
     for (int c = 0; c < FrameListColumnCount; ++c) captions[c] = Caption(FrameListCaptions[c]);
-    QString out;
-    AppendTsvLine(out, captions);
-    return out;
+    return TsvLine(captions);
 }
 
-QString FrameListTsvRow(const FrameListEntry& entry) {
-    QString out;
-    AppendTsvLine(out, FrameListCells(entry));
-    return out;
-}
+QString FrameListTsvRow(const FrameListEntry& entry) { return TsvLine(FrameListCells(entry)); }
 
 void AppendFrameListJson(std::string& out, const FrameListEntry& entry) {
     JsonWriter json(out);

@@ -3,30 +3,47 @@
 #include "Formatting.h"
 
 #include <algorithm>
+#include <charconv>
 #include <variant>
 
 namespace report {
 namespace {
 
-QString ValueTimesMult(const mbus::Block& record, const QLocale& locale) {
+void AppendValueTimesMult(std::string& out, const mbus::Block& record, const CellStyle& style) {
     switch (record.VType) {
-    case mbus::ValueTypes::vtStr: {
-        const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
-        return text ? Windows1251(text->bytes) : QString();
-    }
+    case mbus::ValueTypes::vtStr:
+        if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) AppendWindows1251(out, text->bytes);
+        return;
     case mbus::ValueTypes::vtDate:
     case mbus::ValueTypes::vtDateTime: {
         const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue);
-        return record.Valid == 1 && moment ? DateTimeText(*moment, locale) : QStringLiteral("not valid");
+        if (record.Valid == 1 && moment) style.dates.Append(out, *moment);
+        else out += "not valid";
+        return;
     }
-    default: return GeneralFloat(mbus::ValueAsDouble(record.varValue) * record.DV.Mult, locale);
+    default: AppendGeneralFloat(out, mbus::ValueAsDouble(record.varValue) * record.DV.Mult, style.decimalPoint);
     }
 }
 
-QString HexLine(const char* caption, std::span<const std::uint8_t> bytes) {
-    QString line = QString::fromUtf8(caption);
-    for (std::uint8_t b : bytes) line += Hex(b) + QLatin1Char(' ');
-    return line;
+void AppendDecimal(std::string& out, int n) {
+    char digits[12];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+void AppendHexLine(std::string& out, std::string_view caption, std::span<const std::uint8_t> bytes, bool blankAfterEach) {
+    out += caption;
+    for (std::uint8_t b : bytes) {
+        out += {HexDigits[b >> 4], HexDigits[b & 15]};
+        if (blankAfterEach) out += ' ';
+    }
+    out += '\n';
+}
+
+// UTF-8 lines, each ending in a line break, as a list without line breaks.
+QStringList Lines(const std::string& text) {
+    QStringList lines = QString::fromStdString(text).split(QLatin1Char('\n'));
+    lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -35,51 +52,74 @@ QString ByteCountLine(const HexDump& dump) {
     return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.SecondByte() + 6);
 }
 
-RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale) {
-    return {
-        QString::number(index + 1),
-        Hex(record.DIF),
-        HexRun(record.DIFE.span()),
-        Hex(record.VIF),
-        HexRun(record.VIFE.span()),
-        HexRun(record.Value.span()),
-        ValueTimesMult(record, locale),
-        QString::fromStdString(record.DV.Description),
-        QString::fromStdString(record.DV.asUnit),
-        GeneralFloat(record.DV.Mult, locale),
-        QString::number(record.DE.DeviceUnit),
-        QString::number(record.DE.Tariff),
-        QString::number(record.DE.StorageNumber),
-        QString::number(record.DB.FunctionField),
-        QString::fromLatin1(mbus::ValueTypeName(record.VType)),
-    };
+void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style) {
+    switch (column) {
+    case 0: return AppendDecimal(out, index + 1);
+    case 1: return AppendHexRun(out, {&record.DIF, 1});
+    case 2: return AppendHexRun(out, record.DIFE.span());
+    case 3: return AppendHexRun(out, {&record.VIF, 1});
+    case 4: return AppendHexRun(out, record.VIFE.span());
+    case 5: return AppendHexRun(out, record.Value.span());
+    case 6: return AppendValueTimesMult(out, record, style);
+    case 7: out += record.DV.Description; return;
+    case 8: out += record.DV.asUnit; return;
+    case 9: return AppendGeneralFloat(out, record.DV.Mult, style.decimalPoint);
+    case 10: return AppendDecimal(out, record.DE.DeviceUnit);
+    case 11: return AppendDecimal(out, record.DE.Tariff);
+    case 12: return AppendDecimal(out, record.DE.StorageNumber);
+    case 13: return AppendDecimal(out, record.DB.FunctionField);
+    default: out += mbus::ValueTypeName(record.VType);
+    }
 }
 
-QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& h) {
-    return {
-        HexLine("IDNumber: ", h.IDNumber),
-        HexLine("Manufacture: ", h.Manufacture),
-        QStringLiteral("Version: ") + Hex(h.Version),
-        QStringLiteral("Medium: ") + Hex(h.Medium),
-        QStringLiteral("Access number: ") + Hex(h.AccessN),
-        QStringLiteral("Status: ") + Hex(h.Status),
-        HexLine("Signature: ", h.Signature),
-    };
+RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style) {
+    RecordRow row;
+    std::string cell;
+    for (int c = 0; c < ColumnCount; ++c) {
+        cell.clear();
+        AppendCell(cell, c, index, record, style);
+        row[static_cast<std::size_t>(c)] = QString::fromStdString(cell);
+    }
+    return row;
+}
+
+void AppendDeviceLines(std::string& out, const mbus::TMbusHelper& decoder) {
+    out += "PrimaryID: ";
+    AppendDecimal(out, decoder.PrimaryID());
+    out += "  SecondaryID: ";
+    AppendDecimal(out, decoder.IDNumber());
+    out.append("\nТип прибора: ").append(decoder.MeterType());
+    out.append("\nВерсия: ").append(decoder.MeterVersionID()).append(1, '\n');
+}
+
+void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& h) {
+    AppendHexLine(out, "IDNumber: ", h.IDNumber, true);
+    AppendHexLine(out, "Manufacture: ", h.Manufacture, true);
+    AppendHexLine(out, "Version: ", {&h.Version, 1}, false);
+    AppendHexLine(out, "Medium: ", {&h.Medium, 1}, false);
+    AppendHexLine(out, "Access number: ", {&h.AccessN, 1}, false);
+    AppendHexLine(out, "Status: ", {&h.Status, 1}, false);
+    AppendHexLine(out, "Signature: ", h.Signature, true);
+}
+
+QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header) {
+    std::string lines;
+    AppendHeaderLines(lines, header);
+    return Lines(lines);
 }
 
 FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
     FrameReport report;
-    report.device = {
-        QStringLiteral("PrimaryID: %1  SecondaryID: %2").arg(decoder.PrimaryID()).arg(decoder.IDNumber()),
-        QStringLiteral("Тип прибора: ") + QString::fromStdString(decoder.MeterType()),
-        QStringLiteral("Версия: ") + QString::fromStdString(decoder.MeterVersionID()),
-    };
     const mbus::VDS_DATA data = decoder.VData();
+    std::string lines;
+    AppendDeviceLines(lines, decoder);
+    report.device = Lines(lines);
     report.header = HeaderLines(data.Header);
+    const CellStyle style(locale);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     report.rows.reserve(static_cast<qsizetype>(blocks.size()));
     for (std::size_t k = 0; k < blocks.size(); ++k)
-        report.rows.append(RecordCells(static_cast<int>(k), blocks[k], locale));
+        report.rows.append(RecordCells(static_cast<int>(k), blocks[k], style));
     report.recordRanges = RecordRanges(decoder);
     const int offset = report.recordRanges.isEmpty() ? FirstRecordOffset
                                                      : report.recordRanges.back().offset + report.recordRanges.back().size;

@@ -2,6 +2,7 @@
 // Every text the tool shows for one analysed frame, shared by the window and
 // the command line so that both say exactly the same.
 
+#include "Formatting.h"
 #include "HexDump.h"
 #include "MBus.h"
 
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace report {
@@ -48,10 +50,28 @@ struct FrameReport {
 // "Число байт в пакете N указанный размер M".
 [[nodiscard]] QString ByteCountLine(const HexDump& dump);
 
-[[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const QLocale& locale = QLocale());
+// What the cells need of the regional settings, looked up once for many
+// frames: the decimal point and the date and time formats.
+struct CellStyle {
+    explicit CellStyle(const QLocale& locale) : decimalPoint(DecimalPointOf(locale)), dates(locale) {}
+    std::string decimalPoint;
+    DateTimeWriter dates;
+};
+
+// One cell of a record's row, appended as UTF-8; every writer of the table
+// (the window, TSV, the text report) takes its cells from here.
+void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style);
+
+[[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style);
 // The seven lines of the fixed header, "IDNumber: 17 43 26 09 " and so on.
 [[nodiscard]] QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header);
 [[nodiscard]] FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale = QLocale());
+
+// The device lines and the fixed header's lines, each ending in a line
+// break, as UTF-8: "PrimaryID: …", "Тип прибора: …", "Версия: …", then
+// "IDNumber: …" to "Signature: …".
+void AppendDeviceLines(std::string& out, const mbus::TMbusHelper& decoder);
+void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& header);
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);

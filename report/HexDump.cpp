@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 namespace report {
 namespace {
@@ -29,6 +30,17 @@ constexpr std::array<std::int8_t, 128> CharacterClasses = [] {
 
 std::int8_t ClassOf(char16_t c) { return c < CharacterClasses.size() ? CharacterClasses[c] : Invalid; }
 
+// The same classes for every byte of UTF-8 text: a byte from 0x80 up is part
+// of a character that no dump holds.
+constexpr std::array<std::int8_t, 256> ByteClasses = [] {
+    std::array<std::int8_t, 256> classes{};
+    classes.fill(Invalid);
+    std::copy(CharacterClasses.begin(), CharacterClasses.end(), classes.begin());
+    return classes;
+}();
+
+std::int8_t ClassOf(unsigned char b) { return ByteClasses[b]; }
+
 // A token is read as "$" + token: hex digits only, and a value that fits 32
 // bits. The message names the whole token, up to the next separator.
 [[noreturn]] void NotAnInteger(QStringView text, qsizetype start) {
@@ -38,21 +50,26 @@ std::int8_t ClassOf(char16_t c) { return c < CharacterClasses.size() ? Character
                             .toStdString());
 }
 
-} // namespace
+// UTF-8 text that is no plain dump; it is read again as text, so that the
+// message names the token exactly as for the window.
+struct NotPlainDump {};
 
-HexDump ParseHexDump(QStringView text) {
+// The one reading of a dump, over UTF-16 code units or UTF-8 bytes. Spans
+// are kept for text (the window shows where each byte stands).
+template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
+    constexpr bool IsText = std::is_same_v<Unit, char16_t>;
     // Blanks and control characters at either end are dropped; inside the
     // text, a control character other than a separator belongs to its token.
     qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= u' ') ++first;
-    while (last > first && text[last - 1].unicode() <= u' ') --last;
-    text = text.sliced(0, last);
+    qsizetype last = size;
+    while (first < last && text[first] <= u' ') ++first;
+    while (last > first && text[last - 1] <= u' ') --last;
 
     HexDump dump;
-    dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
+    if constexpr (IsText)
+        dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
     for (qsizetype position = first; position < last;) {
-        if (ClassOf(text[position].unicode()) == Separator) {
+        if (ClassOf(text[position]) == Separator) {
             ++position;
             continue;
         }
@@ -61,15 +78,29 @@ HexDump ParseHexDump(QStringView text) {
         const qsizetype start = position;
         std::uint64_t value = 0;
         for (; position < last; ++position) {
-            const std::int8_t digit = ClassOf(text[position].unicode());
+            const std::int8_t digit = ClassOf(text[position]);
             if (digit == Separator) break;
             value = value << 4 | static_cast<std::uint8_t>(digit);
-            if (digit == Invalid || value > 0xFFFF'FFFFu) NotAnInteger(text, start);
+            if (digit != Invalid && value <= 0xFFFF'FFFFu) continue;
+            if constexpr (IsText) NotAnInteger(QStringView(text, last), start);
+            else throw NotPlainDump{};
         }
         dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = static_cast<std::uint8_t>(value);
-        dump.tokens.push_back({start, position - start});
+        if constexpr (IsText) dump.tokens.push_back({start, position - start});
     }
     return dump;
+}
+
+} // namespace
+
+HexDump ParseHexDump(QStringView text) { return ReadDump(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
+
+HexDump ParseHexDump(QByteArrayView utf8) {
+    try {
+        return ReadDump(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+    } catch (const NotPlainDump&) {
+        return ParseHexDump(QString::fromUtf8(utf8));
+    }
 }
 
 QString DumpPaste(const QString& text) {

@@ -2,6 +2,7 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -23,7 +24,7 @@ struct HexDump {
 
     std::array<std::uint8_t, Capacity> FrameBytes{}; // zero past count
     int count = 0;
-    std::vector<TokenSpan> tokens; // one per byte, in order
+    std::vector<TokenSpan> tokens; // one per byte, in order; none when read from UTF-8
 
     [[nodiscard]] std::uint8_t SecondByte() const { return FrameBytes[1]; }
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
@@ -39,6 +40,10 @@ struct HexDump {
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
 // more tokens than a long frame can hold.
 [[nodiscard]] HexDump ParseHexDump(QStringView text);
+// The same for UTF-8 text, as the command line reads it, byte by byte
+// without decoding it first; it keeps no token spans. Throws what reading it
+// as text throws.
+[[nodiscard]] HexDump ParseHexDump(QByteArrayView utf8);
 
 // The longest paste the dump box takes as it comes: a long frame written out
 // generously is far shorter, while a text box takes seconds to lay out

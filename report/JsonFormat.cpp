@@ -6,10 +6,11 @@
 #include "JsonWriter.h"
 #include "Meanings.h"
 #include "Overloaded.h"
+#include "TaggedValue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <span>
 #include <variant>
@@ -17,18 +18,32 @@
 namespace report {
 namespace {
 
+// n as `width` decimal digits with leading zeros, written at `at`; returns their end.
+char* FixedDigits(char* at, int n, int width) {
+    for (int k = width; k-- > 0; n /= 10) at[k] = static_cast<char>('0' + n % 10);
+    return at + width;
+}
+
+// "2019-11-29", with "T14:30:00" for a date-time.
 std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
     const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
-    char buffer[32];
-    const int length = std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                                     static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-    if (withTime)
-        std::snprintf(buffer + length, sizeof buffer - static_cast<std::size_t>(length), "T%02d:%02d:00", minutes / 60,
-                      minutes % 60);
-    return buffer;
+    char text[20];
+    char* end = FixedDigits(text, static_cast<int>(date.year()), 4);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.month())), 2);
+    *end++ = '-';
+    end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.day())), 2);
+    if (withTime) {
+        *end++ = 'T';
+        end = FixedDigits(end, minutes / 60, 2);
+        *end++ = ':';
+        end = FixedDigits(end, minutes % 60, 2);
+        end = std::copy_n(":00", 3, end);
+    }
+    return {text, end};
 }
 
 bool IsDate(const mbus::Block& record) {
@@ -37,8 +52,11 @@ bool IsDate(const mbus::Block& record) {
 
 // A text value (a byte string or a date) as UTF-8; empty for numbers.
 std::string ValueText(const mbus::Block& record) {
-    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue))
-        return Windows1251(text->bytes).toStdString();
+    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) {
+        std::string utf8;
+        AppendWindows1251(utf8, text->bytes);
+        return utf8;
+    }
     if (const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue))
         return IsoDateTime(*moment, record.VType == mbus::ValueTypes::vtDateTime);
     return {};
@@ -54,16 +72,16 @@ void Value(JsonWriter& json, const mbus::Block& record) {
                record.varValue);
 }
 
-// A date's day count, or a text read as a number; null for a text that is none.
-void DatabaseValue(JsonWriter& json, const mbus::TMbusHelper& decoder, int index) {
-    try {
-        json.Value(decoder.ItemVorlaValue(index));
-    } catch (const mbus::EMbusError&) {
-        json.Null();
-    }
+// ItemVorlaValue for a date (its day count) or a text read as a number;
+// null for a text that is none, where ItemVorlaValue would raise.
+void DatabaseValue(JsonWriter& json, const mbus::Block& record) {
+    const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
+    const std::optional<double> value = text ? mbus::DecimalNumber(text->bytes) : mbus::ValueAsDouble(record.varValue);
+    if (value) json.Value(*value * record.DV.Mult * record.VORLA_MULT);
+    else json.Null();
 }
 
-void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record, const mbus::TMbusHelper& decoder) {
+void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
@@ -94,7 +112,7 @@ void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& re
     json.Member("db_mult", record.VORLA_MULT);
     json.Key("db_value");
     if (isNumber) json.Value(scaled * record.VORLA_MULT);
-    else DatabaseValue(json, decoder, index);
+    else DatabaseValue(json, record);
     json.EndObject();
 }
 
@@ -162,7 +180,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     const QList<FrameRange> places = RecordRanges(decoder);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         const auto index = static_cast<int>(k);
-        Record(json, index, places[index], blocks[k], decoder);
+        Record(json, index, places[index], blocks[k]);
     }
     json.EndArray();
     Fields(json, dump.Bytes(), &decoder);

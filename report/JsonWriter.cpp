@@ -1,5 +1,6 @@
 #include "JsonWriter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -8,52 +9,60 @@ namespace {
 
 constexpr char HexDigit[] = "0123456789ABCDEF";
 
-bool NeedsEscape(char c) { return static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\'; }
+// The bytes a JSON string cannot hold as they are: control characters, the
+// quote and the backslash. One look-up per byte; UTF-8 passes unchanged.
+constexpr std::array<bool, 256> NeedsEscape = [] {
+    std::array<bool, 256> needs{};
+    for (int c = 0; c < 0x20; ++c) needs[static_cast<std::size_t>(c)] = true;
+    needs['"'] = needs['\\'] = true;
+    return needs;
+}();
 
 } // namespace
 
 void JsonWriter::Open(char bracket) {
     Separate();
     out_ += bracket;
-    ++depth_;
+    valueBefore_ = false;
 }
 
 void JsonWriter::Close(char bracket) {
     out_ += bracket;
-    --depth_;
-}
-
-void JsonWriter::Separate() {
-    if (depth_ == 0) return;
-    const char last = out_.back();
-    if (last != '{' && last != '[' && last != ':') out_ += ',';
+    valueBefore_ = true;
 }
 
 void JsonWriter::Key(std::string_view name) {
-    Value(name);
-    out_ += ':';
+    Separate();
+    out_ += '"';
+    out_ += name;
+    out_ += "\":";
+    valueBefore_ = false;
 }
 
 void JsonWriter::Null() {
     Separate();
     out_ += "null";
+    valueBefore_ = true;
 }
 
 void JsonWriter::Value(bool value) {
     Separate();
     out_ += value ? "true" : "false";
+    valueBefore_ = true;
 }
 
 void JsonWriter::Integer(long long value) {
     Separate();
     char digits[24];
     out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    valueBefore_ = true;
 }
 
 void JsonWriter::Value(double value) {
     if (std::isnan(value)) return Value("NAN");
     if (std::isinf(value)) return Value(value > 0 ? "INF" : "-INF");
     Separate();
+    valueBefore_ = true;
     if (ShortDecimal(value)) return;
     char digits[32];
     out_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
@@ -91,24 +100,39 @@ bool JsonWriter::ShortDecimal(double value) {
 void JsonWriter::Value(std::string_view utf8) {
     Separate();
     out_ += '"';
-    for (std::size_t start = 0; start < utf8.size();) {
-        std::size_t end = start;
-        while (end < utf8.size() && !NeedsEscape(utf8[end])) ++end;
-        out_.append(utf8.substr(start, end - start));
-        if (end == utf8.size()) break;
-        const auto c = static_cast<unsigned char>(utf8[end]);
-        if (c == '"' || c == '\\') out_ += {'\\', static_cast<char>(c)};
-        else out_ += {'\\', 'u', '0', '0', HexDigit[c >> 4], HexDigit[c & 15]};
-        start = end + 1;
-    }
+    AppendEscaped(utf8);
     out_ += '"';
+    valueBefore_ = true;
 }
 
+void JsonWriter::AppendEscaped(std::string_view utf8) {
+    const char* run = utf8.data();
+    const char* const end = run + utf8.size();
+    for (const char* p = run; p != end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if (!NeedsEscape[c]) continue;
+        out_.append(run, p);
+        if (c == '"' || c == '\\') out_ += {'\\', static_cast<char>(c)};
+        else out_ += {'\\', 'u', '0', '0', HexDigit[c >> 4], HexDigit[c & 15]};
+        run = p + 1;
+    }
+    out_.append(run, end);
+}
+
+// The digits are written straight into room made for them at the end of the
+// text, with a cursor that stays in a register.
 void JsonWriter::Value(HexBytes hex) {
     Separate();
-    out_ += '"';
-    for (std::uint8_t b : hex.bytes) out_ += {HexDigit[b >> 4], HexDigit[b & 15]};
-    out_ += '"';
+    const std::size_t at = out_.size();
+    out_.resize(at + 2 * hex.bytes.size() + 2);
+    char* cursor = out_.data() + at;
+    *cursor++ = '"';
+    for (std::uint8_t b : hex.bytes) {
+        *cursor++ = HexDigit[b >> 4];
+        *cursor++ = HexDigit[b & 15];
+    }
+    *cursor = '"';
+    valueBefore_ = true;
 }
 
 } // namespace report

@@ -30,7 +30,8 @@ public:
     void BeginArray() { Open('['); }
     void EndArray() { Close(']'); }
 
-    // An object's member: its name, then the one value that follows.
+    // An object's member: its name, then the one value that follows. Names
+    // are the document's own ASCII words and are written without escaping.
     void Key(std::string_view name);
     // A whole member in one line: json.Member("mdh_offset", offset).
     template <class T> void Member(std::string_view name, const T& value) {
@@ -60,12 +61,18 @@ private:
     void Open(char bracket);
     void Close(char bracket);
     // A comma before a value or member that follows another in its container.
-    void Separate();
+    void Separate() {
+        if (valueBefore_) out_ += ',';
+    }
     void Integer(long long value);
     bool ShortDecimal(double value);
+    // Escapes as JSON strings need; the run between two escapes is copied whole.
+    void AppendEscaped(std::string_view utf8);
 
     std::string& out_;
-    int depth_ = 0;
+    // A value (or a whole member) was written last in the open container, so
+    // the next one needs a comma; false after an opening bracket or a key.
+    bool valueBefore_ = false;
 };
 
 } // namespace report

@@ -4,14 +4,49 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace report;
 
 namespace {
 const QLocale Dot(QLocale::English, QLocale::UnitedStates);
 const QLocale Comma(QLocale::Russian, QLocale::Russia);
+
+std::string GeneralFloat(double value, std::string_view point = ".") {
+    std::string text = "before:";
+    AppendGeneralFloat(text, value, point);
+    EXPECT_EQ(text.substr(0, 7), "before:");
+    return text.substr(7);
+}
+
+std::string DateTimeText(mbus::TDateTime moment, const QLocale& locale) {
+    std::string text;
+    DateTimeWriter(locale).Append(text, moment);
+    return text;
+}
+
+// What QLocale itself writes: the short date, and for a moment that is not
+// midnight the long time without its time-zone field.
+std::string ByQLocale(mbus::TDateTime moment, const QLocale& locale) {
+    const QDateTime at = QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC).addMSecs(std::llround(moment.days * 86'400'000.0));
+    QString text = locale.toString(at.date(), QLocale::ShortFormat);
+    if (at.time() != QTime(0, 0)) {
+        QString format = locale.timeFormat(QLocale::LongFormat);
+        format.remove(QLatin1Char('t'));
+        text += QLatin1Char(' ') + locale.toString(at.time(), format.simplified());
+    }
+    return text.toStdString();
+}
+
+std::string Windows1251(std::span<const std::uint8_t> bytes) {
+    std::string text;
+    AppendWindows1251(text, bytes);
+    return text;
+}
 } // namespace
 
 TEST(GeneralFloat, FifteenDigitsPlainOrScientific) {
@@ -27,6 +62,11 @@ TEST(GeneralFloat, FifteenDigitsPlainOrScientific) {
         {16641, "16641"},
         {0.001, "0.001"},
         {1e-6, "1E-6"},
+        {0.1 - 2e-16, "0.0999999999999998"},
+        {4567890 * 0.001, "4567.89"},
+        {98765432101.2, "98765432101.2"},
+        {static_cast<double>(22.8f), "22.7999992370605"},
+        {0.000012345678901234567, "0.0000123456789012346"},
         {1.5e-7, "1.5E-7"},
         {0.00001, "0.00001"},
         {0.0000123, "0.0000123"},
@@ -46,11 +86,12 @@ TEST(GeneralFloat, FifteenDigitsPlainOrScientific) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(GeneralFloat(c.value, Dot).toStdString(), c.text);
+        EXPECT_EQ(GeneralFloat(c.value), c.text);
     }
-    EXPECT_EQ(GeneralFloat(21.49, Comma), "21,49");
-    EXPECT_EQ(GeneralFloat(1.5e-7, Comma), "1,5E-7");
-    EXPECT_EQ(GeneralFloat(-0.08, Comma), "-0,08");
+    EXPECT_EQ(GeneralFloat(21.49, ","), "21,49");
+    EXPECT_EQ(GeneralFloat(1.5e-7, ","), "1,5E-7");
+    EXPECT_EQ(GeneralFloat(-0.08, ","), "-0,08");
+    EXPECT_EQ(GeneralFloat(0.5, "٫"), "0٫5");
 }
 
 TEST(DateTimeText, ShortDateAndLongTimeWithoutZone) {
@@ -63,15 +104,36 @@ TEST(DateTimeText, ShortDateAndLongTimeWithoutZone) {
     EXPECT_EQ(DateTimeText(mbus::TDateTime{367}, Comma), "01.01.1901");
 }
 
+// Where a locale's formats are numeric, DateTimeWriter writes them itself;
+// whichever way, the text is QLocale's.
+TEST(DateTimeText, AsQLocaleWritesItInManyLocales) {
+    const QLocale locales[] = {Dot, Comma, QLocale(QLocale::German, QLocale::Germany),
+                               QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::Japanese, QLocale::Japan),
+                               QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale(QLocale::Arabic, QLocale::Egypt),
+                               QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::Hindi, QLocale::India),
+                               QLocale(QLocale::Finnish, QLocale::Finland), QLocale::c()};
+    const double moments[] = {43798, 43798 + (14 * 60 + 30) / 1440.0, 367, 36526 + 5 / 1440.0, 45351 + 23 / 24.0,
+                              45351 + 12 / 24.0, 146097 + 59 / 1440.0};
+    for (const QLocale& locale : locales) {
+        for (double days : moments) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(days));
+            EXPECT_EQ(DateTimeText({days}, locale), ByQLocale({days}, locale));
+        }
+    }
+}
+
 TEST(Windows1251, EveryByteIsOneCharacter) {
     const std::uint8_t bytes[] = {'A', 'b', 0xC0, 0xFF, 0xA8, 0xB8, 0xB9, 0x88, 0x98};
-    EXPECT_EQ(Windows1251(bytes), QStringLiteral("AbАяЁё№€\u0098"));
-    EXPECT_EQ(Windows1251(std::string("\xCF\xF0\xE8\xE2\xE5\xF2")), QStringLiteral("Привет"));
+    EXPECT_EQ(Windows1251(bytes), "AbАяЁё№€\u0098");
+    const std::uint8_t greeting[] = {0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2};
+    EXPECT_EQ(Windows1251(greeting), "Привет");
 }
 
 TEST(Hex, UpperCaseDigitPairs) {
     const std::uint8_t bytes[] = {0x00, 0x8c, 0xFF};
     EXPECT_EQ(Hex(0x0A), "0A");
-    EXPECT_EQ(HexRun(bytes), "008CFF");
-    EXPECT_EQ(HexRun({}), "");
+    std::string text = "x";
+    AppendHexRun(text, bytes);
+    AppendHexRun(text, {});
+    EXPECT_EQ(text, "x008CFF");
 }

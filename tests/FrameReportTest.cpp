@@ -208,9 +208,10 @@ TEST(WindowText, CaptionWithTheShortDate) {
     EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Dot), "Зорвик 11/29/19");
 }
 
-TEST(TsvRow, TabsAndLineBreaksInACellBecomeBlanks) {
-    RecordRow row;
-    row[6] = QStringLiteral("a\tb\r\nc");
-    row[7] = QStringLiteral("Объем");
-    EXPECT_EQ(TsvRow(row, 12), "12\t\t\t\t\t\t\ta b  c\tОбъем\t\t\t\t\t\t\t\n");
+TEST(TsvRows, TabsAndLineBreaksInACellBecomeBlanks) {
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(LongFrameWith({0x0D, 0xFD, 0x0E, 0x06, 'a', '\t', 'b', '\r', '\n', 'c'}));
+    std::string tsv = "before\n";
+    AppendTsvRows(tsv, decoder, CellStyle(Dot), 12);
+    EXPECT_EQ(tsv, "before\n12\t1\t0D\t\tFD\t0E\t6109620D0A63\ta b  c\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\n");
 }
