@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -53,9 +54,9 @@ bool IsNumber(const mbus::Block& record) {
 
 double Scaled(const mbus::Block& record) { return mbus::ValueAsDouble(record.varValue) * record.DV.Mult; }
 
-ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const QLocale& locale) {
-    const RecordRow left = a ? RecordCells(0, *a, locale) : RecordRow{};
-    const RecordRow right = b ? RecordCells(0, *b, locale) : RecordRow{};
+ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle& style) {
+    const RecordRow left = a ? RecordCells(0, *a, style) : RecordRow{};
+    const RecordRow right = b ? RecordCells(0, *b, style) : RecordRow{};
     const RecordRow& either = a ? left : right;
     ComparisonRow row;
     for (const int c : {Dif, Dife, Vif, Vife}) row.cells[c] = either[c + 1];
@@ -65,7 +66,11 @@ ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const QLocale& 
     row.cells[ScaledA] = left[RecordScaled];
     row.cells[ValueB] = right[RecordValue];
     row.cells[ScaledB] = right[RecordScaled];
-    if (a && b && IsNumber(*a) && IsNumber(*b)) row.cells[Difference] = GeneralFloat(Scaled(*b) - Scaled(*a), locale);
+    if (a && b && IsNumber(*a) && IsNumber(*b)) {
+        std::string difference;
+        AppendGeneralFloat(difference, Scaled(*b) - Scaled(*a), style.decimalPoint);
+        row.cells[Difference] = QString::fromStdString(difference);
+    }
 
     if (!a || !b) {
         row.change = a ? Change::OnlyInA : Change::OnlyInB;
@@ -98,13 +103,14 @@ QList<ComparisonRow> CompareFrames(const mbus::TMbusHelper& a, const mbus::TMbus
         else onlyInBAfter[slot].push_back(k);
     }
 
+    const CellStyle style(locale);
     QList<ComparisonRow> rows;
     const auto addOnlyInB = [&](std::size_t at) {
-        for (std::size_t k : onlyInBAfter[at]) rows.append(RowFor(nullptr, &right[k], locale));
+        for (std::size_t k : onlyInBAfter[at]) rows.append(RowFor(nullptr, &right[k], style));
     };
     addOnlyInB(0);
     for (std::size_t k = 0; k < left.size(); ++k) {
-        rows.append(RowFor(&left[k], partners[k] ? &right[*partners[k]] : nullptr, locale));
+        rows.append(RowFor(&left[k], partners[k] ? &right[*partners[k]] : nullptr, style));
         addOnlyInB(k + 1);
     }
     return rows;
