@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <stdexcept>
-#include <vector>
+#include <utility>
 
 namespace mbus {
 
@@ -17,7 +18,8 @@ namespace mbus {
 // (at most 10 bytes in EN 13757-3) and fixed-length values (at most 8) never
 // touch the heap, and a record stays small enough that a frame's records fit
 // in memory the allocator keeps at hand. A longer list, such as a
-// variable-length text value, moves to the heap as a whole.
+// variable-length text value, moves to the heap, which then holds room for
+// the largest list.
 class ByteList {
 public:
     static constexpr std::size_t Capacity = 255;
@@ -25,23 +27,40 @@ public:
 
     ByteList() = default;
     ByteList(std::initializer_list<std::uint8_t> bytes) { append(bytes); }
+    ByteList(const ByteList& other) { append(other.span()); }
+    // A moved-from list is empty and can be filled again.
+    ByteList(ByteList&& other) noexcept
+        : inline_(other.inline_), count_(std::exchange(other.count_, 0)), heap_(std::move(other.heap_)) {}
+    ByteList& operator=(const ByteList& other) {
+        if (this != &other) {
+            clear();
+            append(other.span());
+        }
+        return *this;
+    }
+    ByteList& operator=(ByteList&& other) noexcept {
+        if (this != &other) {
+            inline_ = other.inline_;
+            count_ = std::exchange(other.count_, 0);
+            heap_ = std::move(other.heap_);
+        }
+        return *this;
+    }
+    ~ByteList() = default;
 
     void push_back(std::uint8_t b) { append({&b, 1}); }
     void append(std::span<const std::uint8_t> more) {
         if (more.size() > Capacity - count_) throw std::length_error("ByteList is full");
         const std::size_t total = count_ + more.size();
-        if (total <= InlineCapacity) {
-            std::copy(more.begin(), more.end(), inline_.begin() + count_);
-        } else {
-            if (!OnHeap()) heap_.assign(inline_.begin(), inline_.begin() + count_);
-            heap_.insert(heap_.end(), more.begin(), more.end());
+        if (total > InlineCapacity && !OnHeap()) {
+            if (!heap_) heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(Capacity);
+            std::copy_n(inline_.begin(), count_, heap_.get());
         }
+        std::copy(more.begin(), more.end(), (total > InlineCapacity ? heap_.get() : inline_.data()) + count_);
         count_ = static_cast<std::uint8_t>(total);
     }
-    void clear() noexcept {
-        count_ = 0;
-        heap_.clear();
-    }
+    // Keeps the heap bytes, if any, for the next fill.
+    void clear() noexcept { count_ = 0; }
 
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
@@ -58,12 +77,12 @@ public:
 private:
     // Where the bytes are: in inline_ up to InlineCapacity of them, else in heap_.
     [[nodiscard]] bool OnHeap() const noexcept { return count_ > InlineCapacity; }
-    [[nodiscard]] const std::uint8_t* data() const noexcept { return OnHeap() ? heap_.data() : inline_.data(); }
-    [[nodiscard]] std::uint8_t* data() noexcept { return OnHeap() ? heap_.data() : inline_.data(); }
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
+    [[nodiscard]] std::uint8_t* data() noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
 
     std::array<std::uint8_t, InlineCapacity> inline_{};
     std::uint8_t count_ = 0;
-    std::vector<std::uint8_t> heap_;
+    std::unique_ptr<std::uint8_t[]> heap_; // Capacity bytes, once the list has outgrown inline_
 };
 
 } // namespace mbus

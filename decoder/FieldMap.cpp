@@ -48,7 +48,6 @@ constexpr std::array<HeadField, 14> Head = {{
     {16, 1, "Статус", [](Bytes f) { return StatusMeaning(f[0]); }},
     {17, 2, "Подпись", SignatureMeaning},
 }};
-constexpr std::size_t FirstRecordOffset = 19;
 static_assert(Head.back().offset + Head.back().size == FirstRecordOffset);
 
 class FieldList {

@@ -21,8 +21,6 @@ static_assert(sizeof(VDS_FixedDataRecordHeader) == 12 && offsetof(VDS_FixedDataR
 static_assert(sizeof(VDS_DATA) == 270 && offsetof(VDS_DATA, Data) == 12 && offsetof(VDS_DATA, DataSize) == 268 &&
               offsetof(VDS_DATA, MDH) == 269);
 
-constexpr std::size_t FixedHeaderSize = sizeof(VDS_FixedDataRecordHeader);
-
 // The two hex digits of a byte read as a decimal number; 0 when either is not a decimal digit.
 constexpr int DecimalDigitPair(std::uint8_t b) {
     return (b >> 4) <= 9 && (b & 0x0F) <= 9 ? (b >> 4) * 10 + (b & 0x0F) : 0;
@@ -44,6 +42,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
     VariableData.MDH = scan.mdh;
+    FMDHOffset = scan.mdhOffset;
 }
 
 std::int32_t TMbusHelper::IDNumber() const noexcept {

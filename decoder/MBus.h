@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -43,6 +44,12 @@ struct VDS_FixedDataRecordHeader {
     std::uint8_t Status;
     std::array<std::uint8_t, 2> Signature;
 };
+
+// The frame's layout before its data records (EN 13757-2 long frame): start
+// byte, L twice, start byte, C, A and CI, then the fixed header.
+inline constexpr std::size_t FixedHeaderOffset = 7;
+inline constexpr std::size_t FixedHeaderSize = sizeof(VDS_FixedDataRecordHeader);
+inline constexpr std::size_t FirstRecordOffset = FixedHeaderOffset + FixedHeaderSize;
 
 struct VDS_DATA {
     VDS_FixedDataRecordHeader Header;
@@ -105,6 +112,36 @@ struct DescVIF {
     double Mult = 0;
 };
 
+// A run of frame bytes: the 0-based frame offset of its first byte (the
+// first start byte is 0) and how many bytes it holds.
+struct FrameSpan {
+    std::uint16_t offset = 0;
+    std::uint16_t size = 0;
+
+    [[nodiscard]] constexpr std::size_t end() const noexcept { return std::size_t{offset} + size; }
+    friend bool operator==(FrameSpan, FrameSpan) = default;
+};
+
+// Where each part of a record was read from, as 0-based frame offsets,
+// recorded by the scanner as it reads. An extension chain is one run: DIFE k
+// lies at DIFE.offset + k. The parts follow each other in this order.
+struct BlockPlaces {
+    std::uint16_t DIF = 0;
+    FrameSpan DIFE;
+    std::uint16_t VIF = 0;
+    std::optional<std::uint16_t> UnitCount; // the count byte of a plain-text unit (VIF 0x7C, 0xFC)
+    FrameSpan Unit;                         // the plain-text unit's bytes
+    FrameSpan VIFE;
+    std::optional<std::uint16_t> Length; // the length byte of variable-length data (data field 0xD)
+    FrameSpan Data;
+
+    // The whole record, DIF to last data byte.
+    [[nodiscard]] constexpr FrameSpan Record() const noexcept {
+        return {DIF, static_cast<std::uint16_t>(Data.end() - DIF)};
+    }
+    friend bool operator==(const BlockPlaces&, const BlockPlaces&) = default;
+};
+
 // One decoded data record.
 struct Block {
     std::uint8_t DIF = 0;
@@ -123,12 +160,9 @@ struct Block {
     std::int32_t VORLA_DB_CODE = 0;
     double VORLA_MULT = 0;
     std::string VORLA_DESC;
+    ByteList VIFStringBytes; // the plain-text unit's bytes as received
+    BlockPlaces Places;
 };
-
-// How many frame bytes the record was read from: DIF, DIFE, VIF, plain-text
-// unit with its count byte, VIFE, length byte of variable data, data. Records
-// lie end to end, so these sizes give each record's place in the frame.
-[[nodiscard]] std::size_t RawSize(const Block& record) noexcept;
 
 using TDescVIFNotify = std::function<void(Block&)>;
 
@@ -148,6 +182,9 @@ public:
     [[nodiscard]] VDS_DATA VData() const noexcept { return VariableData; }
 
     [[nodiscard]] std::uint8_t MDH() const noexcept { return VariableData.MDH; }
+    // The frame offset of the byte the scan left over as the MDH; empty when
+    // no byte was left over (MDH() is then 0, as it is for a left-over 0x00).
+    [[nodiscard]] std::optional<std::uint16_t> MDHOffset() const noexcept { return FMDHOffset; }
     [[nodiscard]] std::int32_t Count() const noexcept { return static_cast<std::int32_t>(ABlocks.size()); }
     [[nodiscard]] Block Item(std::int32_t Index) const { return GetItem(Index); }
     [[nodiscard]] double ItemVorlaValue(std::int32_t Index) const { return GetItemVorlaValue(Index); }
@@ -171,6 +208,7 @@ private:
     std::vector<Block> ABlocks;
     TDescVIFNotify FLocalDescribeVIF;
     std::string FScanBlocksError;
+    std::optional<std::uint16_t> FMDHOffset;
 };
 
 } // namespace mbus

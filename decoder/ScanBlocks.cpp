@@ -5,16 +5,15 @@
 #include "DescribeVIF.h"
 #include "Mask.h"
 
-#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 namespace mbus {
 namespace {
 
-// The one reader of the record bytes. A byte past the received data reads as
-// 0, which ends any extension chain; the caller learns from Overran() that
-// the record was cut short.
+// The one reader of the record bytes; it also tells where in the frame each
+// byte lies. A byte past the received data reads as 0, which ends any
+// extension chain; the caller learns from Overran() that the record was cut short.
 class RecordReader {
 public:
     explicit RecordReader(const VDS_DATA& data) : data_(data.Data), size_(data.DataSize) {}
@@ -25,14 +24,19 @@ public:
         return b;
     }
     // Appends n bytes; only called when they lie inside the received data.
-    void Take(std::size_t n, ByteList& into) {
+    FrameSpan Take(std::size_t n, ByteList& into) {
+        const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
         into.append({data_.data() + position_, n});
         position_ += n;
+        return span;
+    }
+    // The frame offset of the byte that Next reads.
+    [[nodiscard]] std::uint16_t Offset() const noexcept {
+        return static_cast<std::uint16_t>(FirstRecordOffset + position_);
     }
     [[nodiscard]] bool Overran(std::size_t more = 0) const noexcept { return position_ + more > size_; }
     [[nodiscard]] bool AtLastByte() const noexcept { return position_ + 1 == size_; }
     [[nodiscard]] bool HasRecord() const noexcept { return position_ + 1 < size_; } // two bytes at least
-    [[nodiscard]] std::uint8_t LastByte() const noexcept { return data_[size_ - 1]; }
 
 private:
     const std::array<std::uint8_t, 256>& data_;
@@ -40,10 +44,26 @@ private:
     std::size_t position_ = 0;
 };
 
-void ReadExtensions(RecordReader& reader, std::uint8_t first, ByteList& into) {
+// Reads the chain that follows a byte with bit 7 set; gives where it lies.
+FrameSpan ReadExtensions(RecordReader& reader, std::uint8_t first, ByteList& into) {
+    const std::uint16_t offset = reader.Offset();
     for (std::uint8_t last = first; last & 0x80;) {
         last = reader.Next();
         into.push_back(last);
+    }
+    return {offset, static_cast<std::uint16_t>(into.size())};
+}
+
+// A plain-text unit: its count byte, then that many bytes, each kept as
+// received and as the character of the same code.
+void ReadPlainTextUnit(RecordReader& reader, Block& record) {
+    record.Places.UnitCount = reader.Offset();
+    const std::uint8_t count = reader.Next();
+    record.Places.Unit = {reader.Offset(), count};
+    for (std::uint8_t k = 0; k < count; ++k) {
+        const std::uint8_t b = reader.Next();
+        record.VIFStringBytes.push_back(b);
+        AppendCodePoint(record.VIFString, b);
     }
 }
 
@@ -68,8 +88,6 @@ std::int64_t Bcd(const ByteList& bytes) {
     }
     return sum;
 }
-
-} // namespace
 
 DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
     return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
@@ -113,6 +131,8 @@ void DecodeValue(Block& record) {
     }
 }
 
+} // namespace
+
 ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
     // Every record takes two bytes at least (DIF and VIF): the list never has to move.
@@ -120,15 +140,14 @@ ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
     RecordReader reader(data);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
+        record.Places.DIF = reader.Offset();
         record.DIF = reader.Next();
-        ReadExtensions(reader, record.DIF, record.DIFE);
+        record.Places.DIFE = ReadExtensions(reader, record.DIF, record.DIFE);
+        record.Places.VIF = reader.Offset();
         record.VIF = reader.Next();
         std::int32_t ignored = 0;
-        if (PlainTextVif.Fits(record.VIF, ignored)) {
-            for (std::uint8_t count = reader.Next(); count > 0; --count)
-                AppendCodePoint(record.VIFString, reader.Next());
-        }
-        ReadExtensions(reader, record.VIF, record.VIFE);
+        if (PlainTextVif.Fits(record.VIF, ignored)) ReadPlainTextUnit(reader, record);
+        record.Places.VIFE = ReadExtensions(reader, record.VIF, record.VIFE);
 
         const DataFieldCoding coding = DataFieldInfo(record.DIF);
         record.VType = coding.kind;
@@ -137,13 +156,17 @@ ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
             outcome.blocks.pop_back();
             break;
         }
-        const std::size_t length = coding.lengthCode == VariableLength ? reader.Next() : coding.lengthCode;
+        std::size_t length = coding.lengthCode;
+        if (coding.lengthCode == VariableLength) {
+            record.Places.Length = reader.Offset();
+            length = reader.Next();
+        }
         if (reader.Overran(length)) {
             outcome.error = "Запись " + std::to_string(outcome.blocks.size()) + " выходит за пределы данных пакета";
             outcome.blocks.pop_back();
             return outcome;
         }
-        reader.Take(length, record.Value);
+        record.Places.Data = reader.Take(length, record.Value);
 
         record.DB = SplitDIF(record.DIF);
         record.DE = DecodeDIFE(record.DIFE, record.DB.LSB);
@@ -151,19 +174,11 @@ ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
         DescribeVIF(record);
         if (hook) hook(record);
     }
-    if (reader.AtLastByte()) outcome.mdh = reader.LastByte();
+    if (reader.AtLastByte()) {
+        outcome.mdhOffset = reader.Offset();
+        outcome.mdh = reader.Next();
+    }
     return outcome;
-}
-
-std::size_t RawSize(const Block& record) noexcept {
-    std::int32_t ignored = 0;
-    // The unit text holds one code point per received byte: count the UTF-8 lead bytes.
-    const auto unitBytes = static_cast<std::size_t>(std::count_if(
-        record.VIFString.begin(), record.VIFString.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    const bool plainText = PlainTextVif.Fits(record.VIF, ignored);
-    const bool variableLength = DataFieldInfo(record.DIF).lengthCode == VariableLength;
-    return 1 + record.DIFE.size() + 1 + (plainText ? 1 + unitBytes : 0) + record.VIFE.size() +
-           (variableLength ? 1 : 0) + record.Value.size();
 }
 
 } // namespace mbus

@@ -9,6 +9,7 @@
 #include "MBus.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -27,6 +28,7 @@ constexpr std::uint8_t StopByte = 0x16;
 constexpr std::uint8_t VariableDataStructure = 0x72;
 constexpr std::size_t FixedHeaderSize = 12;
 constexpr std::size_t FirstRecordByte = 7 + FixedHeaderSize;
+static_assert(FirstRecordByte == mbus::FirstRecordOffset);
 constexpr std::size_t LongestFrame = 255 + 6;
 
 constexpr std::string_view UnsupportedDif = "Неподдерживаемый тип данных DIF = ";
@@ -150,14 +152,45 @@ void AppendReceivedBytes(const Block& record, std::vector<std::uint8_t>& into) {
     into.insert(into.end(), record.DIFE.begin(), record.DIFE.end());
     into.push_back(record.VIF);
     if (IsPlainTextVif(record.VIF)) {
-        const std::vector<std::uint8_t> text = ReceivedBytesOf(record.VIFString);
-        ZORVIK_FUZZ_REQUIRE(text.size() <= 0xFF);
-        into.push_back(static_cast<std::uint8_t>(text.size()));
-        into.insert(into.end(), text.begin(), text.end());
+        ZORVIK_FUZZ_REQUIRE(std::ranges::equal(ReceivedBytesOf(record.VIFString), record.VIFStringBytes.span()));
+        into.push_back(static_cast<std::uint8_t>(record.VIFStringBytes.size()));
+        into.insert(into.end(), record.VIFStringBytes.begin(), record.VIFStringBytes.end());
     }
     into.insert(into.end(), record.VIFE.begin(), record.VIFE.end());
     if (DataLength[record.DIF & 0x0F] == -1) into.push_back(static_cast<std::uint8_t>(record.Value.size()));
     into.insert(into.end(), record.Value.begin(), record.Value.end());
+}
+
+// Each part of a record lies where the scanner says, right after the part
+// before it, and holds the record's bytes; `start` is where the record begins.
+void CheckPlaces(const Block& record, Bytes received, std::size_t start) {
+    const BlockPlaces& p = record.Places;
+    const auto run = [&](FrameSpan span) {
+        ZORVIK_FUZZ_REQUIRE(span.offset >= FirstRecordByte && span.end() <= FirstRecordByte + received.size());
+        return received.subspan(span.offset - FirstRecordByte, span.size);
+    };
+    const auto byte = [&](std::uint16_t offset) { return run({offset, 1})[0]; };
+    ZORVIK_FUZZ_REQUIRE(p.DIF == FirstRecordByte + start && byte(p.DIF) == record.DIF);
+    ZORVIK_FUZZ_REQUIRE(p.DIFE.offset == p.DIF + 1 && std::ranges::equal(run(p.DIFE), record.DIFE.span()));
+    ZORVIK_FUZZ_REQUIRE(p.VIF == p.DIFE.end() && byte(p.VIF) == record.VIF);
+    std::size_t next = p.VIF + 1;
+    ZORVIK_FUZZ_REQUIRE(p.UnitCount.has_value() == IsPlainTextVif(record.VIF));
+    if (p.UnitCount) {
+        ZORVIK_FUZZ_REQUIRE(*p.UnitCount == next && byte(*p.UnitCount) == p.Unit.size);
+        ZORVIK_FUZZ_REQUIRE(p.Unit.offset == next + 1 && std::ranges::equal(run(p.Unit), record.VIFStringBytes.span()));
+        next = p.Unit.end();
+    } else {
+        ZORVIK_FUZZ_REQUIRE(p.Unit == FrameSpan{} && record.VIFStringBytes.empty());
+    }
+    ZORVIK_FUZZ_REQUIRE(p.VIFE.offset == next && std::ranges::equal(run(p.VIFE), record.VIFE.span()));
+    next = p.VIFE.end();
+    ZORVIK_FUZZ_REQUIRE(p.Length.has_value() == (DataLength[record.DIF & 0x0F] == -1));
+    if (p.Length) {
+        ZORVIK_FUZZ_REQUIRE(*p.Length == next && byte(*p.Length) == record.Value.size());
+        ++next;
+    }
+    ZORVIK_FUZZ_REQUIRE(p.Data.offset == next && std::ranges::equal(run(p.Data), record.Value.span()));
+    ZORVIK_FUZZ_REQUIRE(p.Record().offset == p.DIF && p.Record().end() == p.Data.end());
 }
 
 template <class Read> bool ThrowsDecoderError(Read read) {
@@ -189,11 +222,16 @@ void CheckHeader(const TMbusHelper& decoder, Bytes frame) {
 
 // Why the scan stopped, against where it stopped: `consumed` record bytes.
 void CheckScanEnd(const TMbusHelper& decoder, Bytes received, std::size_t consumed) {
+    // An MDH byte, 0x00 included, has its place: the last record byte.
+    if (const std::optional<std::uint16_t> mdh = decoder.MDHOffset())
+        ZORVIK_FUZZ_REQUIRE(*mdh == FirstRecordByte + received.size() - 1 && decoder.MDH() == received.back());
+    else
+        ZORVIK_FUZZ_REQUIRE(decoder.MDH() == 0);
     const std::string& error = decoder.ScanBlocksError();
     if (error.empty()) {
         // A complete scan leaves less than a record: nothing, or one byte that is the MDH.
         ZORVIK_FUZZ_REQUIRE(consumed + 2 > received.size());
-        ZORVIK_FUZZ_REQUIRE(decoder.MDH() == (consumed + 1 == received.size() ? received.back() : 0));
+        ZORVIK_FUZZ_REQUIRE(decoder.MDHOffset().has_value() == (consumed + 1 == received.size()));
         return;
     }
     // Otherwise a record was begun (two bytes at least) and not stored.
@@ -202,11 +240,10 @@ void CheckScanEnd(const TMbusHelper& decoder, Bytes received, std::size_t consum
         const std::uint8_t dif = received[consumed];
         ZORVIK_FUZZ_REQUIRE(DataLength[dif & 0x0F] == -2);
         ZORVIK_FUZZ_REQUIRE(error.substr(UnsupportedDif.size()) == std::to_string(dif));
-        ZORVIK_FUZZ_REQUIRE(decoder.MDH() == 0 || decoder.MDH() == received.back());
         return;
     }
     ZORVIK_FUZZ_REQUIRE(error == "Запись " + std::to_string(decoder.Count() + 1) + " выходит за пределы данных пакета");
-    ZORVIK_FUZZ_REQUIRE(decoder.MDH() == 0);
+    ZORVIK_FUZZ_REQUIRE(!decoder.MDHOffset());
 }
 
 void CheckRecords(const TMbusHelper& decoder) {
@@ -220,6 +257,7 @@ void CheckRecords(const TMbusHelper& decoder) {
     for (std::int32_t k = 0; k < count; ++k) {
         const Block record = decoder.Item(k);
         CheckRecord(record);
+        CheckPlaces(record, received, laidOut.size());
         AppendReceivedBytes(record, laidOut);
         // Only a text value may fail to be a number.
         const bool failed = ThrowsDecoderError([&] { (void)decoder.ItemVorlaValue(k); });

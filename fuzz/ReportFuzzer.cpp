@@ -52,12 +52,12 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
     ZORVIK_FUZZ_REQUIRE(frame.recordRanges.size() == decoder.Count());
     ZORVIK_FUZZ_REQUIRE(frame.device.size() == 3 && frame.header.size() == 7 && frame.mdh.size() == 2);
     ZORVIK_FUZZ_REQUIRE(frame.warning.isEmpty() == decoder.ScanBlocksError().empty());
-    int next = report::FirstRecordOffset;
+    int next = static_cast<int>(mbus::FirstRecordOffset);
     for (const report::FrameRange& range : frame.recordRanges) {
         ZORVIK_FUZZ_REQUIRE(range.offset == next && range.size >= 2);
         next += range.size;
     }
-    ZORVIK_FUZZ_REQUIRE(next <= report::FirstRecordOffset + decoder.VData().DataSize);
+    ZORVIK_FUZZ_REQUIRE(next <= static_cast<int>(mbus::FirstRecordOffset) + decoder.VData().DataSize);
     // TSV and the text report write the same cells as the window's rows.
     std::string tsv;
     report::AppendTsvRows(tsv, decoder, report::CellStyle(locale));

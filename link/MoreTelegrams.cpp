@@ -3,6 +3,7 @@
 #include "MBus.h"
 
 #include <cstdint>
+#include <span>
 
 namespace meterlink {
 namespace {
@@ -10,8 +11,6 @@ namespace {
 // EN 13757-3: the special DIF that ends a telegram's records when the next
 // telegram carries more of them.
 constexpr std::uint8_t MoreRecordsFollow = 0x1F;
-// Start, L, L, start, C, A, CI and the 12-byte fixed header precede the records.
-constexpr std::size_t FirstRecordOffset = 7 + 12;
 // The checksum and the stop byte follow them.
 constexpr std::size_t FrameTailSize = 2;
 
@@ -28,8 +27,8 @@ bool MoreTelegramsFollow(const QByteArray& frame) {
     }
     // The scan stops at the DIF it cannot read as a record (or leaves it as
     // the MDH byte): it stands right after the last decoded record.
-    std::size_t offset = FirstRecordOffset;
-    for (const mbus::Block& record : decoder.Blocks()) offset += mbus::RawSize(record);
+    const std::span<const mbus::Block> blocks = decoder.Blocks();
+    const std::size_t offset = blocks.empty() ? mbus::FirstRecordOffset : blocks.back().Places.Record().end();
     return offset + FrameTailSize < size && bytes[offset] == MoreRecordsFollow;
 }
 

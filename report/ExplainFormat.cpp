@@ -21,7 +21,7 @@ QString FieldMeaningText(const mbus::Field& field) {
 }
 
 QString PointedByteText(int offset, int bytesRead, const mbus::Field* field) {
-    const QString where = QStringLiteral("байт %1 из %2 · ").arg(offset).arg(bytesRead);
+    const QString where = QStringLiteral("байт %1 из %2 · ").arg(offset + 1).arg(bytesRead);
     if (!field) return where + QStringLiteral("не разобран");
     return where + QString::fromStdString(field->name) + QStringLiteral(" — ") + FieldMeaningText(*field);
 }

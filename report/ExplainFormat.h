@@ -15,9 +15,10 @@ namespace report {
 // frame begins with "ОШИБКА: ".
 [[nodiscard]] QString FieldMeaningText(const mbus::Field& field);
 
-// The line under the dump box for the byte the mouse points at:
-// "байт 21 из 121 · 1: данные — значение 21.49 гр.С (2149 × 0.01)"; a byte
-// outside every field (after a rejected frame's failure) is "не разобран".
+// The line under the dump box for the byte at a 0-based offset, counted from
+// 1 as the record table's tips count: "байт 61 из 121 · 7: данные — значение
+// 21.49 гр.С (2149 × 0.01)"; a byte outside every field (after a rejected
+// frame's failure) is "не разобран".
 [[nodiscard]] QString PointedByteText(int offset, int bytesRead, const mbus::Field* field);
 
 // bytes: the bytes the map was made of. A rejected frame's failing field is

@@ -121,13 +121,8 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     for (std::size_t k = 0; k < blocks.size(); ++k)
         report.rows.append(RecordCells(static_cast<int>(k), blocks[k], style));
     report.recordRanges = RecordRanges(decoder);
-    const int offset = report.recordRanges.isEmpty() ? FirstRecordOffset
-                                                     : report.recordRanges.back().offset + report.recordRanges.back().size;
     report.mdh = Hex(decoder.MDH());
-    // A leftover byte exists when the records stop one byte short of the data
-    // area; after an early stop only a non-zero MDH shows that one was left.
-    const int lastDataByte = FirstRecordOffset + data.DataSize - 1;
-    if (offset == lastDataByte || decoder.MDH() != 0) report.mdhRange = FrameRange{lastDataByte, 1};
+    if (const std::optional<std::uint16_t> mdh = decoder.MDHOffset()) report.mdhRange = FrameRange{*mdh, 1};
     report.warning = ScanWarning(decoder);
     return report;
 }
@@ -140,11 +135,7 @@ QString ScanWarning(const mbus::TMbusHelper& decoder) {
 QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder) {
     QList<FrameRange> ranges;
     ranges.reserve(decoder.Count());
-    int offset = FirstRecordOffset;
-    for (const mbus::Block& record : decoder.Blocks()) {
-        ranges.append({offset, static_cast<int>(mbus::RawSize(record))});
-        offset += ranges.back().size;
-    }
+    for (const mbus::Block& record : decoder.Blocks()) ranges.append(RangeOf(record.Places.Record()));
     return ranges;
 }
 

@@ -28,14 +28,16 @@ inline constexpr std::array<std::u16string_view, ColumnCount> ColumnCaptions = {
 
 using RecordRow = std::array<QString, ColumnCount>;
 
-// Where a record lies in the frame: 0-based position of its DIF, and its size.
+// A run of frame bytes: 0-based position of its first byte, and its size.
 struct FrameRange {
     int offset = 0;
     int size = 0;
 };
 
+[[nodiscard]] constexpr FrameRange RangeOf(mbus::FrameSpan span) noexcept { return {span.offset, span.size}; }
+
 // The twelve bytes of the fixed header, after start, length twice, start, C, A and CI.
-inline constexpr FrameRange FixedHeaderRange{7, 12};
+inline constexpr FrameRange FixedHeaderRange{mbus::FixedHeaderOffset, mbus::FixedHeaderSize};
 
 struct FrameReport {
     QStringList device;   // "PrimaryID: …", "Тип прибора: …", "Версия: …"
@@ -43,7 +45,7 @@ struct FrameReport {
     QList<RecordRow> rows;
     QList<FrameRange> recordRanges; // one per row
     QString mdh;          // two hex digits
-    std::optional<FrameRange> mdhRange; // the last data byte, when the scan left it over as the MDH
+    std::optional<FrameRange> mdhRange; // the byte the scan left over as the MDH, if it left one
     QString warning;      // "Внимание! …", or empty after a complete scan
 };
 
@@ -76,12 +78,8 @@ void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);
 
-// The frame position of the first data record: start, length twice, start,
-// C, A, CI and the 12-byte fixed header come before it.
-inline constexpr int FirstRecordOffset = FixedHeaderRange.offset + FixedHeaderRange.size;
-
-// Where each stored record lies in the frame: the records lie end to end from
-// FirstRecordOffset, each as long as the bytes it was read from.
+// Where each stored record lies in the frame, DIF to last data byte, as the
+// decoder read it.
 [[nodiscard]] QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder);
 
 // "байты 19–24 из 121": where a record lies, 1-based, among the bytes read.

@@ -2,7 +2,6 @@
 
 #include "FieldMap.h"
 #include "Formatting.h"
-#include "FrameReport.h"
 #include "JsonWriter.h"
 #include "Meanings.h"
 #include "Overloaded.h"
@@ -81,15 +80,39 @@ void DatabaseValue(JsonWriter& json, const mbus::Block& record) {
     else json.Null();
 }
 
-void Record(JsonWriter& json, int index, FrameRange place, const mbus::Block& record) {
+// Each offset of a run of frame bytes: [19,20,21].
+void Offsets(JsonWriter& json, mbus::FrameSpan span) {
+    json.BeginArray();
+    for (std::size_t offset = span.offset; offset < span.end(); ++offset) json.Value(offset);
+    json.EndArray();
+}
+
+// Where each part of the record was read from.
+void Places(JsonWriter& json, const mbus::BlockPlaces& places) {
+    json.BeginObject();
+    json.Member("dif", places.DIF);
+    json.Key("dife");
+    Offsets(json, places.DIFE);
+    json.Member("vif", places.VIF);
+    json.Member("unit", places.UnitCount);
+    json.Key("vife");
+    Offsets(json, places.VIFE);
+    json.Member("length", places.Length);
+    json.Member("data", places.Data.offset);
+    json.EndObject();
+}
+
+void Record(JsonWriter& json, int index, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
     const double scaled = isNumber ? mbus::ValueAsDouble(record.varValue) * record.DV.Mult : 0;
     json.BeginObject();
     json.Member("n", index + 1);
-    json.Member("offset", place.offset);
-    json.Member("size", place.size);
+    json.Member("offset", record.Places.Record().offset);
+    json.Member("size", record.Places.Record().size);
+    json.Key("places");
+    Places(json, record.Places);
     json.Member("dif", HexByte{record.DIF});
     json.Member("dife", HexBytes{record.DIFE.span()});
     json.Member("vif", HexByte{record.VIF});
@@ -137,6 +160,7 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
     json.Member("signature", HexBytes{h.Signature});
     json.EndObject();
 }
+
 // Every field of the frame as the field map gives it; the failing field of a
 // rejected frame also says what was expected and what was found.
 void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
@@ -173,15 +197,12 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.Key("header");
     Header(json, data.Header);
     json.Member("mdh", HexByte{decoder.MDH()});
+    json.Member("mdh_offset", decoder.MDHOffset());
     json.Member("warning", warning.empty() ? std::nullopt : std::optional<std::string_view>(warning));
     json.Key("records");
     json.BeginArray();
     const std::span<const mbus::Block> blocks = decoder.Blocks();
-    const QList<FrameRange> places = RecordRanges(decoder);
-    for (std::size_t k = 0; k < blocks.size(); ++k) {
-        const auto index = static_cast<int>(k);
-        Record(json, index, places[index], blocks[k]);
-    }
+    for (std::size_t k = 0; k < blocks.size(); ++k) Record(json, static_cast<int>(k), blocks[k]);
     json.EndArray();
     Fields(json, dump.Bytes(), &decoder);
     json.EndObject();

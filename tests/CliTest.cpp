@@ -104,6 +104,7 @@ TEST(ZorvikDecode, JsonCarriesEveryField) {
     EXPECT_EQ(frame["header"]["id_number"].toString(), "17432609");
     EXPECT_EQ(frame["header"]["manufacturer_code"].toString(), "SVT");
     EXPECT_EQ(frame["mdh"].toString(), "00");
+    EXPECT_TRUE(frame["mdh_offset"].isNull());
     EXPECT_TRUE(frame["warning"].isNull());
     const QJsonArray records = frame["records"].toArray();
     ASSERT_EQ(records.size(), 16);
@@ -115,6 +116,8 @@ TEST(ZorvikDecode, JsonCarriesEveryField) {
     EXPECT_EQ(seventh["db_code"].toInt(), 30);
     EXPECT_EQ(records[15].toObject()["dife"].toString(), "8040");
     EXPECT_EQ(records[15].toObject()["subunit"].toInt(), 2);
+    EXPECT_EQ(QJsonDocument(records[15]["places"].toObject()).toJson(QJsonDocument::Compact),
+              R"({"data":115,"dif":111,"dife":[112,113],"length":null,"unit":null,"vif":114,"vife":[]})");
 
     // The records' byte ranges tile the data area, from after the fixed header to before the checksum.
     int next = 19;

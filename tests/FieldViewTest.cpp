@@ -32,7 +32,9 @@ protected:
         at.setPosition(static_cast<int>(position));
         mmo2().setTextCursor(at);
         mmo2().ensureCursorVisible();
-        const QPoint point = mmo2().cursorRect(at).center() + QPoint(2, 0);
+        PointAtPoint(mmo2().cursorRect(at).center() + QPoint(2, 0));
+    }
+    void PointAtPoint(QPoint point) {
         QMouseEvent move(QEvent::MouseMove, point, mmo2().viewport()->mapToGlobal(point), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(mmo2().viewport(), &move);
@@ -46,7 +48,7 @@ protected:
 TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     Analyse(Sample());
     PointAt(QStringLiteral("65 08"));
-    EXPECT_EQ(lblByte().text(), "байт 60 из 121 · 7: данные — значение 21.49 гр.С (2149 × 0.01)");
+    EXPECT_EQ(lblByte().text(), "байт 61 из 121 · 7: данные — значение 21.49 гр.С (2149 × 0.01)");
     EXPECT_EQ(HighlightedTexts(), QStringList{"65 08"});
     for (int row = 0; row < rows(); ++row) EXPECT_EQ(Marked(lv1(), row), row == 6) << row;
     const int fieldRow = 14 + 4 + 5 + 4 * 3 + 2; // frame fields, records 1 to 6, DIF and VIF of record 7
@@ -54,9 +56,12 @@ TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     EXPECT_EQ(fieldView().model()->index(fieldRow, 2).data().toString(), "7: данные");
 
     PointAt(QStringLiteral("D4 4E"));
-    EXPECT_EQ(lblByte().text(), "байт 11 из 121 · Производитель — производитель «SVT» (три буквы по 5 бит, младший байт первым)");
+    EXPECT_EQ(lblByte().text(), "байт 12 из 121 · Производитель — производитель «SVT» (три буквы по 5 бит, младший байт первым)");
     for (int row = 0; row < rows(); ++row) EXPECT_FALSE(Marked(lv1(), row)) << row;
 
+    PointAtPoint(QPoint(mmo2().viewport()->width() - 2, mmo2().viewport()->height() - 2)); // beside the text
+    EXPECT_EQ(lblByte().text(), "");
+    PointAt(QStringLiteral("D4 4E"));
     LeaveDump();
     EXPECT_EQ(lblByte().text(), "");
     EXPECT_TRUE(HighlightedTexts().isEmpty());
@@ -102,10 +107,10 @@ TEST_F(FieldViewTest, ARejectedFrameShowsItsFieldsUpToTheFailure) {
               "ОШИБКА: сумма байтов от C до конца данных по модулю 256: ожидалось 71, получено 70");
     EXPECT_TRUE(fields.index(last, 3).data(Qt::ForegroundRole).isValid());
     PointAt(QStringLiteral("70 16"));
-    EXPECT_EQ(lblByte().text(), "байт 119 из 121 · Контрольная сумма — ОШИБКА: сумма байтов от C до конца данных по "
+    EXPECT_EQ(lblByte().text(), "байт 120 из 121 · Контрольная сумма — ОШИБКА: сумма байтов от C до конца данных по "
                                 "модулю 256: ожидалось 71, получено 70");
     PointAt(dump.lastIndexOf(u"16"));
-    EXPECT_EQ(lblByte().text(), "байт 120 из 121 · не разобран");
+    EXPECT_EQ(lblByte().text(), "байт 121 из 121 · не разобран");
 }
 
 } // namespace

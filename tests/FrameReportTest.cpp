@@ -26,6 +26,8 @@ QString DumpOf(const Bytes& records) { return DumpText(LongFrameWith(records)); 
 
 const QString Sample = SampleDumpLines().join(QStringLiteral("\n"));
 
+constexpr int FirstRecordOffset = mbus::FirstRecordOffset;
+
 } // namespace
 
 TEST(FrameReport, SampleTexts) {
@@ -151,6 +153,7 @@ TEST(FrameReport, MdhByteIsTheLastDataByteWhenOneIsLeftOver) {
         {"one byte left", {0x01, 0x13, 0x05, 0x1F}, FirstRecordOffset + 3},
         {"a zero byte left", {0x01, 0x13, 0x05, 0x00}, FirstRecordOffset + 3},
         {"stopped, nothing left", {0x01, 0x13, 0x05, 0x0F, 0x13, 0xAA, 0xBB}, std::nullopt},
+        {"stopped on the last byte, a zero", {0x1F, 0x13, 0x00}, FirstRecordOffset + 2},
         {"no records", {}, std::nullopt},
     };
     for (const Case& c : cases) {

@@ -117,9 +117,12 @@ TEST_F(HighlightTest, PointingAtTheHeaderBoxOrTheMdhLabelLightsTheirBytes) {
     };
     const QString withMdh = QStringLiteral("68 13 13 68 08 FD 72 17 43 26 09 D4 4E 01 04 04 00 00 00\n"
                                            "01 13 05 1F 63 16");
+    const QString withZeroMdh = QStringLiteral("68 13 13 68 08 FD 72 17 43 26 09 D4 4E 01 04 04 00 00 00\n"
+                                               "01 13 05 00 44 16");
     const Case cases[] = {
         {"mmo3", Sample(), {"17 43 26 09 D4 4E 01 04 04 00 00 00"}},
         {"lbl2", withMdh, {"1F"}},
+        {"lbl2", withZeroMdh, {"00"}},
         {"lbl2", Sample(), {}}, // no byte left over
     };
     for (const Case& c : cases) {

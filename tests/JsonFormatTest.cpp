@@ -125,3 +125,20 @@ TEST(JsonFormat, FieldsCoverTheFrameInOrder) {
     EXPECT_EQ(data["meaning"].toString(), u"значение 21.49 гр.С (2149 × 0.01)");
     EXPECT_EQ(fields[17].toObject()["name"].toString(), u"MDH");
 }
+
+TEST(JsonFormat, PlacesOfEachPartAndOfTheMdhByte) {
+    // From offset 19: DIF, DIFE, plain-text VIF with a two-byte unit, VIFE,
+    // data; DIF, VIF, VIFE chain, length, data; a 0x00 byte left over.
+    const QJsonObject frame = FrameJson({0x81, 0x40, 0xFC, 0x02, 0x61, 0x62, 0x74, 0x05,
+                                         0x0D, 0x93, 0x80, 0x28, 0x02, 0x41, 0x42, 0x00});
+    const auto places = [&](int k) {
+        return QJsonDocument(frame["records"].toArray()[k].toObject()["places"].toObject()).toJson(QJsonDocument::Compact);
+    };
+    EXPECT_EQ(places(0), R"({"data":26,"dif":19,"dife":[20],"length":null,"unit":22,"vif":21,"vife":[25]})");
+    EXPECT_EQ(places(1), R"({"data":32,"dif":27,"dife":[],"length":31,"unit":null,"vif":28,"vife":[29,30]})");
+    EXPECT_EQ(frame["records"].toArray()[1].toObject()["offset"], 27);
+    EXPECT_EQ(frame["records"].toArray()[1].toObject()["size"], 7);
+    EXPECT_EQ(frame["mdh"], "00");
+    EXPECT_EQ(frame["mdh_offset"], 34);
+    EXPECT_EQ(FrameJson({0x01, 0x13, 0x05})["mdh_offset"], QJsonValue::Null);
+}

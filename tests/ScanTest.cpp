@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace mbus;
 
 namespace {
@@ -314,4 +316,72 @@ TEST(Scan, VorlaValueOfTextAndDates) {
     EXPECT_DOUBLE_EQ(date.ItemVorlaValue(0), 0.0); // a date's Mult is 0
     const TMbusHelper dateTime = Decoded({0x04, 0x6D, 0x1E, 0x0E, 0x7D, 0x2B});
     EXPECT_NEAR(dateTime.ItemVorlaValue(0), 43798 + 14.5 / 24, 1e-9);
+}
+
+TEST(Scan, EveryPartHasThePlaceItWasReadFrom) {
+    // The records of LongFrameWith start at frame offset 19.
+    struct Case {
+        const char* what;
+        Bytes record;
+        BlockPlaces places;
+        ByteList unitBytes;
+    };
+    const Case cases[] = {
+        {"DIF, VIF and data", {0x01, 0x13, 0x05}, {19, {20, 0}, 20, {}, {}, {21, 0}, {}, {21, 1}}, {}},
+        {"DIFE, plain-text unit and VIFE",
+         {0x81, 0x40, 0xFC, 0x02, 0x61, 0xE9, 0x74, 0x05},
+         {19, {20, 1}, 21, 22, {23, 2}, {25, 1}, {}, {26, 1}},
+         {0x61, 0xE9}},
+        {"empty plain-text unit", {0x00, 0x7C, 0x00}, {19, {20, 0}, 20, 21, {22, 0}, {22, 0}, {}, {22, 0}}, {}},
+        {"variable length after a VIFE chain",
+         {0x0D, 0x93, 0x80, 0x28, 0x02, 0x41, 0x42},
+         {19, {20, 0}, 20, {}, {}, {21, 2}, 23, {24, 2}},
+         {}},
+        {"two DIFE, no data", {0x80, 0x80, 0x00, 0x13}, {19, {20, 2}, 22, {}, {}, {23, 0}, {}, {23, 0}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Block b = OnlyRecord(c.record);
+        EXPECT_TRUE(b.Places == c.places);
+        EXPECT_EQ(b.VIFStringBytes, c.unitBytes);
+        EXPECT_EQ(b.Places.Record(), (FrameSpan{19, static_cast<std::uint16_t>(c.record.size())}));
+    }
+}
+
+TEST_F(SampleScan, RecordsLieEndToEndFromAfterTheHeader) {
+    std::size_t next = FirstRecordOffset;
+    for (const Block& b : decoder.Blocks()) {
+        EXPECT_EQ(b.Places.DIF, next);
+        next = b.Places.Record().end();
+    }
+    EXPECT_EQ(next, SampleAnswer.size() - 2); // checksum and stop byte follow
+    const BlockPlaces& twelfth = decoder.Blocks()[11].Places;
+    EXPECT_EQ(twelfth.DIF, 82);
+    EXPECT_EQ(twelfth.VIFE, (FrameSpan{84, 1}));
+    EXPECT_EQ(twelfth.Data, (FrameSpan{85, 3}));
+}
+
+TEST(Scan, TheMdhByteHasItsPlaceEvenWhenItIsZero) {
+    struct Case {
+        const char* what;
+        Bytes records;
+        int mdh;
+        std::optional<std::uint16_t> offset;
+    };
+    const Case cases[] = {
+        {"one byte left", {0x01, 0x13, 0x05, 0x1F}, 0x1F, 22},
+        {"a zero byte left", {0x01, 0x13, 0x05, 0x00}, 0x00, 22},
+        {"nothing but a zero", {0x00}, 0x00, 19},
+        {"nothing left", {0x01, 0x13, 0x05}, 0x00, std::nullopt},
+        {"no records", {}, 0x00, std::nullopt},
+        {"stopped on the last byte, a zero", {0x1F, 0x13, 0x00}, 0x00, 21},
+        {"stopped before the last byte", {0x0F, 0x13, 0x00, 0x00}, 0x00, std::nullopt},
+        {"cut short", {0x04, 0x13, 0x00}, 0x00, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TMbusHelper decoder = Decoded(c.records);
+        EXPECT_EQ(decoder.MDH(), c.mdh);
+        EXPECT_EQ(decoder.MDHOffset(), c.offset);
+    }
 }

@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -428,7 +429,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == mmo2->viewport()) {
         if (event->type() == QEvent::MouseMove)
-            pointAt(mmo2->cursorForPosition(static_cast<QMouseEvent*>(event)->position().toPoint()).position());
+            pointAt(dumpPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
         if (event->type() == QEvent::Leave) pointAt(-1);
         return QWidget::eventFilter(watched, event);
     }
@@ -469,6 +470,16 @@ void TForm1::showSelectedRows(const QTableView& view, QList<QList<report::TokenS
     if (!bytePlaces || selected.isEmpty()) return;
     const auto first = std::min_element(selected.begin(), selected.end());
     scrollDumpTo(((*bytePlaces).*places).value(first->row()));
+}
+
+// The position of mmo2's text under a point of its viewport; -1 beside the
+// text, where the nearest position would be a line's end far away.
+qsizetype TForm1::dumpPositionAt(QPoint point) const {
+    const QTextCursor at = mmo2->cursorForPosition(point);
+    const QRect caret = mmo2->cursorRect(at);
+    const bool onLine = point.y() >= caret.top() && point.y() <= caret.bottom();
+    const bool nearCaret = std::abs(point.x() - caret.x()) <= mmo2->fontMetrics().averageCharWidth();
+    return onLine && nearCaret ? at.position() : -1;
 }
 
 // The byte at a position of mmo2's text (-1: none): its field and meaning go

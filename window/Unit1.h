@@ -75,6 +75,7 @@ private:
     void showSelectedRecords();
     void showSelectedFields();
     void showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places);
+    [[nodiscard]] qsizetype dumpPositionAt(QPoint point) const;
     void pointAt(qsizetype textPosition);
     void highlightBytes();
     void scrollDumpTo(const QList<report::TokenSpan>& spans);
