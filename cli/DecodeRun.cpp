@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -25,16 +27,42 @@ bool IsBlank(QByteArrayView line) {
 
 } // namespace
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination) {
+std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
+    if (name == u"text") return OutputFormat::Text;
+    if (name == u"tsv") return OutputFormat::Tsv;
+    if (name == u"json") return OutputFormat::Json;
+    if (name == u"explain") return OutputFormat::Explain;
+    return std::nullopt;
+}
+
+// Where the system names its open files (/proc/self/fd) the two are
+// compared; elsewhere they are taken to be one, which keeps the order.
+bool OutputAndErrorShareDestination() {
+    std::error_code error;
+    const bool same = std::filesystem::equivalent("/proc/self/fd/1", "/proc/self/fd/2", error);
+    return same || error;
+}
+
+DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
+                     QString program)
+    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination),
+      program_(std::move(program)) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
 DecodeRun::~DecodeRun() { Flush(); }
 
 int DecodeRun::Run(const QStringList& inputs) {
-    if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(linesAreDumps_);
+    Start();
     for (const QString& name : inputs.isEmpty() ? QStringList{QStringLiteral("-")} : inputs) ReadInput(name);
+    return Finish();
+}
+
+void DecodeRun::Start() {
+    if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(linesAreDumps_);
+}
+
+int DecodeRun::Finish() {
     Flush();
     return status_;
 }
@@ -117,7 +145,7 @@ void DecodeRun::WriteHeading(int lineNumber) {
 void DecodeRun::Complain(const QString& message, int lineNumber) {
     if (sharedDestination_) Flush();
     const QString where = lineNumber > 0 ? QStringLiteral("line %1: ").arg(lineNumber) : QString();
-    const QByteArray text = (QStringLiteral("zorvik-decode: ") + where + message + QLatin1Char('\n')).toUtf8();
+    const QByteArray text = (program_ + QStringLiteral(": ") + where + message + QLatin1Char('\n')).toUtf8();
     std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), err_);
     std::fflush(err_);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // One run of zorvik-decode: reads hex dumps, decodes each and writes its
 // report in the chosen format, streaming so that memory stays flat.
+// zorvik-read reports the frames it reads through the same run, so that both
+// programs print the same for the same bytes.
 
 #include "Analysis.h"
 #include "TextFormat.h"
@@ -10,16 +12,25 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 enum class OutputFormat { Text, Tsv, Json, Explain };
+
+// "text", "tsv", "json" or "explain".
+[[nodiscard]] std::optional<OutputFormat> OutputFormatNamed(QStringView name);
+
+// Whether standard output and standard error are one file, pipe or terminal.
+[[nodiscard]] bool OutputAndErrorShareDestination();
 
 class DecodeRun {
 public:
     // sharedDestination: standard output and standard error end in the same
     // place (a terminal showing both, or 2>&1), so that what was written to
     // one must reach it before what is written to the other next.
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination);
+    // program: how messages on standard error begin.
+    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
+              QString program = QStringLiteral("zorvik-decode"));
     ~DecodeRun();
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
@@ -27,6 +38,12 @@ public:
     // Decodes every input ("-" is standard input); returns the exit status:
     // 0 all accepted, 1 any rejected or unreadable as hex, 2 a file could not be read.
     int Run(const QStringList& inputs);
+
+    // For dumps that come from elsewhere: Start, one DecodeDump per dump,
+    // Finish for the exit status (0 all accepted, 1 any rejected).
+    void Start();
+    void DecodeDump(QByteArrayView text) { Decode(text, 0); }
+    int Finish();
 
 private:
     void ReadInput(const QString& name);
@@ -44,6 +61,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool sharedDestination_;
+    QString program_;
     QLocale locale_;
     report::CellStyle style_{locale_};
     report::TextReportWriter textWriter_{locale_};

@@ -6,28 +6,9 @@
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
-
-std::optional<OutputFormat> FormatNamed(const QString& name) {
-    if (name == u"text") return OutputFormat::Text;
-    if (name == u"tsv") return OutputFormat::Tsv;
-    if (name == u"json") return OutputFormat::Json;
-    if (name == u"explain") return OutputFormat::Explain;
-    return std::nullopt;
-}
-
-// Whether standard output and standard error are one file, pipe or
-// terminal. Where the system names its open files (/proc/self/fd) the two
-// are compared; elsewhere they are taken to be one, which keeps the order.
-bool OutputAndErrorShareDestination() {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent("/proc/self/fd/1", "/proc/self/fd/2", error);
-    return same || error;
-}
 
 int UsageError(const QString& message) {
     std::fprintf(stderr, "zorvik-decode: %s\nTry 'zorvik-decode --help'.\n", message.toUtf8().constData());
@@ -60,7 +41,7 @@ int main(int argc, char* argv[]) {
     if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
     if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
+    const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
     DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr, OutputAndErrorShareDestination());

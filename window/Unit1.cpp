@@ -6,6 +6,7 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FrameListPane.h"
+#include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "ExplainFormat.h"
@@ -134,6 +135,8 @@ void TForm1::createControls() {
     mmo3 = NewTextBox("mmo3", this);
     btn1 = new QPushButton(text::AnalyseButton, this);
     btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = new QPushButton(text::ReadMeterButton, this);
+    btn2->setObjectName(QStringLiteral("btn2"));
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
     frameList = new FrameListPane(this);
@@ -156,7 +159,7 @@ void TForm1::createControls() {
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     // Enter and Return press the focused button, as they do in dialogs.
-    btn1->setAutoDefault(true);
+    for (QPushButton* button : {btn1, btn2}) button->setAutoDefault(true);
 }
 
 // After the controls have found their places in the splitter, which moves
@@ -165,7 +168,8 @@ void TForm1::orderTabs() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
-    setTabOrder(btn1, lv1);
+    setTabOrder(btn1, btn2);
+    setTabOrder(btn2, lv1);
 }
 
 // "MS Sans Serif" is a Windows font; elsewhere a font with Cyrillic letters
@@ -187,6 +191,7 @@ void TForm1::arrangeControls() {
     mmo1->setMinimumWidth(393);
     mmo3->setMinimumWidth(HeaderBoxWidth(*mmo3));
     btn1->setFixedSize(89, 25);
+    btn2->setFixedSize(std::max(89, btn2->sizeHint().width()), 25);
 
     auto* mdhRow = new QHBoxLayout;
     mdhRow->addWidget(lbl1);
@@ -197,6 +202,11 @@ void TForm1::arrangeControls() {
     commands->addSpacing(lbl4->sizeHint().height());
     commands->addWidget(btn1);
     commands->addLayout(mdhRow);
+    // «Опрос прибора…» is wider than the column's other contents; the gap to
+    // the description narrows by as much, so the boxes keep their places.
+    const int columnWidth = commands->sizeHint().width();
+    commands->addWidget(btn2);
+    const int widening = commands->sizeHint().width() - columnWidth;
     commands->addStretch();
 
     auto* device = new QVBoxLayout;
@@ -209,7 +219,7 @@ void TForm1::arrangeControls() {
 
     auto* reports = new QHBoxLayout;
     reports->addLayout(commands);
-    reports->addSpacing(24);
+    reports->addSpacing(std::max(0, 24 - widening));
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
@@ -282,6 +292,7 @@ void TForm1::setUpShortcuts() {
 
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
     connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
@@ -356,6 +367,21 @@ void TForm1::btn1Click() {
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+void TForm1::btn2Click() {
+    if (!meterRead) {
+        meterRead = new MeterReadDialog(notify, this);
+        connect(meterRead, &MeterReadDialog::frameRead, this, &TForm1::analyseReadFrame);
+    }
+    meterRead->show();
+    meterRead->raise();
+}
+
+// The frame read goes into the dump box and is analysed at once, as «Анализ» would.
+void TForm1::analyseReadFrame(const QByteArray& frame) {
+    mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
+    btn1Click();
 }
 
 // The field view lists the frame's fields, a rejected frame's up to the one that failed.

@@ -16,6 +16,7 @@ class DumpEdit;
 class FieldView;
 class FileCommands;
 class FrameListPane;
+class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -33,6 +34,7 @@ public:
     void btn1Click();
     // Reads a file of one dump into the dump box, a log into the list of frames.
     void openFile(const QString& path);
+    void btn2Click(); // «Опрос прибора…»
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -66,6 +68,7 @@ private:
     void placeOnScreen();
     void analyseDump(const QString& dump);
 
+    void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
@@ -84,6 +87,8 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
     QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it
