@@ -3,6 +3,9 @@
 #include "ColumnWidths.h"
 #include "DumpEdit.h"
 #include "ElidedCellTips.h"
+#include "FileCommands.h"
+#include "FileDialogs.h"
+#include "FrameListPane.h"
 #include "MeterReadDialog.h"
 
 #include "Analysis.h"
@@ -17,12 +20,15 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -116,6 +122,7 @@ TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(st
     setUpShortcuts();
     connectControls();
     setInitialContents();
+    setUpFileCommands();
     placeOnScreen();
 }
 
@@ -132,6 +139,8 @@ void TForm1::createControls() {
     btn2->setObjectName(QStringLiteral("btn2"));
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
+    frameList = new FrameListPane(this);
+    frameList->hide();
     records = new RecordTableModel(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -227,7 +236,13 @@ void TForm1::arrangeControls() {
     dumpSplitter = new QSplitter(Qt::Vertical, this);
     dumpSplitter->setObjectName(QStringLiteral("dumpSplitter"));
     dumpSplitter->setChildrenCollapsible(false);
-    dumpSplitter->addWidget(mmo2);
+    dumpRow = new QSplitter(Qt::Horizontal, this);
+    dumpRow->setChildrenCollapsible(false);
+    dumpRow->addWidget(mmo2);
+    dumpRow->addWidget(frameList);
+    dumpRow->setStretchFactor(0, 3);
+    dumpRow->setStretchFactor(1, 2);
+    dumpSplitter->addWidget(dumpRow);
     dumpSplitter->addWidget(results);
     dumpSplitter->setStretchFactor(0, 1);
     dumpSplitter->setStretchFactor(1, 3);
@@ -293,8 +308,42 @@ void TForm1::connectControls() {
 
 void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
 
+// The commands for files and logs sit in a menu bar above the controls.
+void TForm1::setUpFileCommands() {
+    files = new FileCommands(this, frameList, notify, [this](const QString& dump) { analyseDump(dump); });
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar);
+    files->addMenus(menuBar);
+    setAcceptDrops(true);
+}
+
+// Where the user left the window last time, else the middle of the screen.
 void TForm1::placeOnScreen() {
+    if (restoreGeometry(WindowSettings()->value(GeometryKey).toByteArray())) return;
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    WindowSettings()->setValue(GeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (FileCommands::CanTake(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    files->take(*event->mimeData());
+}
+
+void TForm1::openFile(const QString& path) { files->openFile(path); }
+
+// A frame chosen from the list or a file of one dump: into the box, analysed.
+void TForm1::analyseDump(const QString& dump) {
+    mmo2->setPlainText(dump);
+    btn1Click();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -310,6 +359,7 @@ void TForm1::btn1Click() {
     mmo1->clear();
     const QString dumpText = mmo2->toPlainText();
     const report::Analysis analysis = report::Analyse(dumpText);
+    files->analysed(dumpText, analysis.Accepted());
     if (analysis.dump) {
         mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();

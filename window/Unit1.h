@@ -14,6 +14,8 @@
 
 class DumpEdit;
 class FieldView;
+class FileCommands;
+class FrameListPane;
 class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
@@ -30,10 +32,15 @@ public:
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
 
     void btn1Click();
+    // Reads a file of one dump into the dump box, a log into the list of frames.
+    void openFile(const QString& path);
     void btn2Click(); // «Опрос прибора…»
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -57,7 +64,9 @@ private:
     void setUpShortcuts();
     void connectControls();
     void setInitialContents();
+    void setUpFileCommands();
     void placeOnScreen();
+    void analyseDump(const QString& dump);
 
     void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
@@ -82,6 +91,9 @@ private:
     MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
+    QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it
+    FrameListPane* frameList = nullptr;
+    FileCommands* files = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;
