@@ -15,12 +15,12 @@ QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {
         else if (analysis.dump) out = (analysis.ByteCountLine() + QLatin1Char('\n')).toStdString();
         break;
     case OutputFormat::Tsv:
-        out = TsvHeading(false);
+        out = TsvHeading(false, false);
         if (analysis.Accepted()) AppendTsvRows(out, *analysis.decoder, CellStyle(analysis.locale));
         break;
     case OutputFormat::Json:
         if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder);
-        else if (analysis.dump) AppendJsonError(out, analysis.error, &*analysis.dump);
+        else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr);
         break;
     }
     return QByteArray::fromStdString(out);

@@ -11,8 +11,7 @@ namespace report {
 enum class OutputFormat { Text, Tsv, Json };
 
 // Text: the text report, or for a rejected frame its byte-count line. TSV:
-// the captions and the rows. JSON: the frame's object, or the error object
-// when the text was read as bytes; nothing for a text that is no dump.
+// the captions and the rows. JSON: the frame's object, or the error object.
 [[nodiscard]] QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format);
 
 } // namespace report
