@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "DescriptionTable.h"
+#include "DescriptionTexts.h"
 
 namespace mbus {
 namespace {
@@ -26,24 +27,6 @@ constexpr bool EveryPowerInRange() {
 static_assert(EveryPowerInRange(), "a row's 10^(n+k) lies outside PowersOfTen");
 
 constexpr std::array<double, 4> HoursPer = {1.0 / 3600, 1.0 / 60, 1, 24}; // second, minute, hour, day
-
-constexpr std::array<std::string_view, 4> TimeUnitA = {"c.)", "мин.)", "ч.)", "дни)"};
-constexpr std::array<std::string_view, 4> TimeUnitB = {" (c.)", " (мин.)", " (ч.)", " (дни)"};
-constexpr std::array<std::string_view, 2> TimePointKind = {"дата)", "дата+время)"};
-
-// By DB.FunctionField; the "х" of " maх" is Cyrillic.
-constexpr std::array<std::string_view, 4> FunctionSuffix = {"", " ma\u0445 зн-е", " min зн-е",
-                                                            " зн-е в период ошибки"};
-
-std::string_view SuffixText(Suffix suffix, int n) {
-    switch (suffix) {
-    case Suffix::TimeUnitA: return TimeUnitA[n];
-    case Suffix::TimeUnitB: return TimeUnitB[n];
-    case Suffix::TimePoint: return TimePointKind[n];
-    case Suffix::None: break;
-    }
-    return {};
-}
 
 // Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
 constexpr std::uint8_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
@@ -85,12 +68,10 @@ const DescriptionRow* FirstFittingVife(Tested tested, const Block& record, std::
     return FirstFitting(tested, record.VIFE[0], n);
 }
 
+// The row's numbers, and the date of a time point; the texts come last, when
+// the pulse and function suffixes are known.
 void Apply(const DescriptionRow& row, int n, Block& record) {
     record.DV.lCode = static_cast<std::int32_t>(&row - DescriptionRows.data()) + 1;
-    const std::string_view suffix = SuffixText(row.suffix, n);
-    record.DV.Description.reserve(row.description.size() + suffix.size());
-    record.DV.Description.assign(row.description).append(suffix);
-    record.DV.asUnit.assign(row.unit);
     record.DV.Mult = row.mult.Of(n);
     record.VORLA_DB_CODE = row.dbCode;
     record.VORLA_MULT = row.vorlaMult.Of(n);
@@ -114,8 +95,6 @@ double Factor::Of(int n) const noexcept {
 
 void DescribeVIF(Block& record) {
     record.DV.lCode = -1;
-    record.DV.Description.clear();
-    record.DV.asUnit.clear();
     record.DV.Mult = 1.0;
     record.VORLA_DB_CODE = 100;
     record.VORLA_MULT = 1.0;
@@ -129,17 +108,14 @@ void DescribeVIF(Block& record) {
     if (row) Apply(*row, n, record);
 
     std::int32_t ignored = 0;
-    if (record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() && record.DV.lCode > 0 &&
-        PulseMultiplierVife.Fits(record.VIFE[0], ignored)) {
-        record.DV.Description += " множитель имп.";
-        record.DV.asUnit += "/имп.";
-        record.VORLA_DB_CODE = 100;
-    }
+    const bool pulse = record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() && row &&
+                       PulseMultiplierVife.Fits(record.VIFE[0], ignored);
+    const int function = record.DB.FunctionField & 0x03;
+    if (pulse || function != 0) record.VORLA_DB_CODE = 100;
 
-    if (record.DB.FunctionField != 0) {
-        record.DV.Description += FunctionSuffix[record.DB.FunctionField & 0x03];
-        record.VORLA_DB_CODE = 100;
-    }
+    const int rowNumber = row ? record.DV.lCode : 0;
+    record.DV.Description = RecordText::Lasting(DescriptionText(rowNumber, n, pulse, function));
+    record.DV.asUnit = RecordText::Lasting(UnitText(rowNumber, pulse));
 }
 
 } // namespace mbus

@@ -96,7 +96,29 @@ inline constexpr std::array<DescriptionRow, 36> DescriptionRows = {{
 } // namespace rows
 using rows::DescriptionRows;
 
-// The first VIFE "E010 100n" after a primary VIF marks a pulse-multiplier reading.
+// The texts of the suffixes, by n.
+inline constexpr std::array<std::string_view, 4> TimeUnitA = {"c.)", "мин.)", "ч.)", "дни)"};
+inline constexpr std::array<std::string_view, 4> TimeUnitB = {" (c.)", " (мин.)", " (ч.)", " (дни)"};
+inline constexpr std::array<std::string_view, 2> TimePointKind = {"дата)", "дата+время)"};
+
+constexpr std::string_view SuffixText(Suffix suffix, int n) {
+    switch (suffix) {
+    case Suffix::TimeUnitA: return TimeUnitA[n];
+    case Suffix::TimeUnitB: return TimeUnitB[n];
+    case Suffix::TimePoint: return TimePointKind[n];
+    case Suffix::None: break;
+    }
+    return {};
+}
+
+// The first VIFE "E010 100n" after a primary VIF marks a pulse-multiplier
+// reading; the description and the unit then end in these texts.
 inline constexpr MaskText PulseMultiplierVife = "E010 100n";
+inline constexpr std::string_view PulseDescription = " множитель имп.";
+inline constexpr std::string_view PulseUnit = "/имп.";
+
+// Appended to the description by DB.FunctionField; the "х" of " maх" is Cyrillic.
+inline constexpr std::array<std::string_view, 4> FunctionSuffix = {"", " ma\u0445 зн-е", " min зн-е",
+                                                                   " зн-е в период ошибки"};
 
 } // namespace mbus

@@ -179,7 +179,7 @@ std::string DataMeaning(const Block& record) {
     }
     const double raw = ValueAsDouble(record.varValue);
     std::string text = "значение " + Decimal(raw * record.DV.Mult);
-    if (!record.DV.asUnit.empty()) text += ' ' + record.DV.asUnit;
+    if (!record.DV.asUnit.empty()) text.append(" ").append(record.DV.asUnit);
     if (record.DV.Mult != 1) text += " (" + Decimal(raw) + " × " + Decimal(record.DV.Mult) + ")";
     return text;
 }
