@@ -7,11 +7,6 @@
 namespace mbus {
 namespace {
 
-// 10^-9 .. 10^7 as literals, each the double nearest the exact power.
-constexpr std::array<double, 17> PowersOfTen = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
-                                                1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
-constexpr int LowestExponent = -9;
-
 constexpr bool EveryPowerInRange() {
     for (const DescriptionRow& row : DescriptionRows) {
         for (const Factor& f : {row.mult, row.vorlaMult}) {
@@ -25,8 +20,6 @@ constexpr bool EveryPowerInRange() {
     return true;
 }
 static_assert(EveryPowerInRange(), "a row's 10^(n+k) lies outside PowersOfTen");
-
-constexpr std::array<double, 4> HoursPer = {1.0 / 3600, 1.0 / 60, 1, 24}; // second, minute, hour, day
 
 // Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
 constexpr std::uint8_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
@@ -82,16 +75,6 @@ void Apply(const DescriptionRow& row, int n, Block& record) {
 }
 
 } // namespace
-
-double Factor::Of(int n) const noexcept {
-    switch (rule) {
-    case Rule::Constant: return constant;
-    case Rule::PowerOfTen: return PowersOfTen[n + exponentOffset - LowestExponent];
-    case Rule::Hours: return HoursPer[n];
-    case Rule::N: return n;
-    }
-    return constant;
-}
 
 void DescribeVIF(Block& record) {
     record.DV.lCode = -1;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <tuple>
 
 namespace mbus {
 namespace {
@@ -60,17 +61,21 @@ constexpr int SuffixCount(const DescriptionRow& row) {
 }
 
 // The "heads" of the descriptions: none (no row fits), then each row's text
-// with each of its suffixes. FirstHead[rowNumber] is the row's first head.
-consteval std::array<std::uint16_t, DescriptionRows.size() + 1> FirstHeads() {
-    std::array<std::uint16_t, DescriptionRows.size() + 1> first{};
+// with each of its suffixes. Heads[rowNumber] tells where the row's heads begin.
+struct RowHeads {
+    std::uint16_t first = 0;
+    std::uint8_t perN = 0; // 1 when the row has a head for each n
+};
+consteval std::array<RowHeads, DescriptionRows.size() + 1> AllRowHeads() {
+    std::array<RowHeads, DescriptionRows.size() + 1> heads{};
     std::uint16_t next = 1;
     for (std::size_t k = 0; k < DescriptionRows.size(); ++k) {
-        first[k + 1] = next;
+        heads[k + 1] = {next, static_cast<std::uint8_t>(SuffixCount(DescriptionRows[k]) > 1 ? 1 : 0)};
         next = static_cast<std::uint16_t>(next + SuffixCount(DescriptionRows[k]));
     }
-    return first;
+    return heads;
 }
-constexpr auto FirstHead = FirstHeads();
+constexpr auto Heads = AllRowHeads();
 
 // Every head, without and with the pulse text, each with the four function
 // suffixes: description number (head * 2 + pulse) * 4 + function.
@@ -95,18 +100,27 @@ constexpr auto ForEachUnit = [](auto add) {
     }
 };
 
-constexpr auto Descriptions = Pool<SizeOf(ForEachDescription)>(ForEachDescription);
-constexpr auto Units = Pool<SizeOf(ForEachUnit)>(ForEachUnit);
+constexpr auto DescriptionPool = Pool<SizeOf(ForEachDescription)>(ForEachDescription);
+constexpr auto UnitPool = Pool<SizeOf(ForEachUnit)>(ForEachUnit);
 
-static_assert(Descriptions[(FirstHead[5] * 2 + 0) * 4 + 0] == "Время (OnTime c.)");
-static_assert(Descriptions[(FirstHead[7] * 2 + 1) * 4 + 2] == "Мощность множитель имп. min зн-е");
+// Each text of a pool as a view, so that finding one is a single look-up.
+template <class TextPool> consteval auto Views(const TextPool& pool) {
+    std::array<std::string_view, std::tuple_size_v<decltype(pool.starts)> - 1> views{};
+    for (std::size_t k = 0; k < views.size(); ++k) views[k] = pool[k];
+    return views;
+}
+constexpr auto Descriptions = Views(DescriptionPool);
+constexpr auto Units = Views(UnitPool);
+
+static_assert(Descriptions[(Heads[5].first * 2 + 0) * 4 + 0] == "Время (OnTime c.)");
+static_assert(Descriptions[(Heads[7].first * 2 + 1) * 4 + 2] == "Мощность множитель имп. min зн-е");
 static_assert(Units[3 * 2 + 1] == "куб.м./имп.");
 
 } // namespace
 
 std::string_view DescriptionText(int rowNumber, int n, bool pulse, int function) noexcept {
-    const bool hasSuffixes = rowNumber != 0 && DescriptionRows[rowNumber - 1].suffix != Suffix::None;
-    const int head = FirstHead[rowNumber] + (hasSuffixes ? n : 0);
+    const RowHeads& heads = Heads[static_cast<std::size_t>(rowNumber)];
+    const int head = heads.first + heads.perN * n;
     return Descriptions[static_cast<std::size_t>((head * 2 + (pulse ? 1 : 0)) * 4 + function)];
 }
 

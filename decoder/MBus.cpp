@@ -38,7 +38,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     VariableData.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
 
     VariableData.MDH = 0;
-    ScanOutcome scan = ScanBlocks(VariableData, FLocalDescribeVIF);
+    ScanOutcome scan = ScanBlocks({VariableData.Data.data(), VariableData.DataSize}, FLocalDescribeVIF);
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
     VariableData.MDH = scan.mdh;
