@@ -2,7 +2,7 @@
 
 #include "DateTime.h"
 #include "DescriptionTable.h"
-#include "DescriptionTexts.h"
+#include "RowMeanings.h"
 
 namespace mbus {
 namespace {
@@ -47,58 +47,50 @@ static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::Vif)][0x93] == 3, "v
 static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFD)][0x17] == 32, "error flags");
 static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFB)][0x0C] == 0, "no row");
 
-// The first row of the given kind whose mask fits; n receives its variable bits.
-const DescriptionRow* FirstFitting(Tested tested, std::uint8_t byte, std::int32_t& n) {
-    const std::uint8_t number = RowNumbersBy[static_cast<std::size_t>(tested)][byte];
-    if (number == 0) return nullptr;
-    const DescriptionRow& row = DescriptionRows[number - 1];
-    row.mask.Fits(byte, n);
-    return &row;
+// The first row of the given kind whose mask fits: its number (0 when none
+// does) and the value of its variable bits.
+struct Fit {
+    int rowNumber = 0;
+    std::int32_t n = 0;
+};
+
+Fit FirstFitting(Tested tested, std::uint8_t byte) {
+    Fit fit{RowNumbersBy[static_cast<std::size_t>(tested)][byte], 0};
+    if (fit.rowNumber != 0) DescriptionRows[fit.rowNumber - 1].mask.Fits(byte, fit.n);
+    return fit;
 }
 
-const DescriptionRow* FirstFittingVife(Tested tested, const Block& record, std::int32_t& n, const char* missing) {
+Fit FirstFittingVife(Tested tested, const Block& record, const char* missing) {
     if (record.VIFE.empty()) throw EMbusError(missing);
-    return FirstFitting(tested, record.VIFE[0], n);
-}
-
-// The row's numbers, and the date of a time point; the texts come last, when
-// the pulse and function suffixes are known.
-void Apply(const DescriptionRow& row, int n, Block& record) {
-    record.DV.lCode = static_cast<std::int32_t>(&row - DescriptionRows.data()) + 1;
-    record.DV.Mult = row.mult.Of(n);
-    record.VORLA_DB_CODE = row.dbCode;
-    record.VORLA_MULT = row.vorlaMult.Of(n);
-    if (row.suffix == Suffix::TimePoint) {
-        if (n == 1) DecodeDateTimeF(record);
-        else DecodeDateG(record);
-    }
+    return FirstFitting(tested, record.VIFE[0]);
 }
 
 } // namespace
 
 void DescribeVIF(Block& record) {
-    record.DV.lCode = -1;
-    record.DV.Mult = 1.0;
-    record.VORLA_DB_CODE = 100;
-    record.VORLA_MULT = 1.0;
-
-    std::int32_t n = 0;
-    const DescriptionRow* row = FirstFitting(Tested::Vif, record.VIF, n);
-    if (!row && record.VIF == 0xFB)
-        row = FirstFittingVife(Tested::VifeAfterFB, record, n, "VIF = $FB, но VIFE - отсутствует");
-    if (!row && record.VIF == 0xFD)
-        row = FirstFittingVife(Tested::VifeAfterFD, record, n, "VIF = $FD, но VIFE - отсутствует");
-    if (row) Apply(*row, n, record);
+    Fit fit = FirstFitting(Tested::Vif, record.VIF);
+    if (fit.rowNumber == 0 && record.VIF == 0xFB)
+        fit = FirstFittingVife(Tested::VifeAfterFB, record, "VIF = $FB, но VIFE - отсутствует");
+    if (fit.rowNumber == 0 && record.VIF == 0xFD)
+        fit = FirstFittingVife(Tested::VifeAfterFD, record, "VIF = $FD, но VIFE - отсутствует");
+    const RowMeaning& meaning = MeaningOf(fit.rowNumber, fit.n);
 
     std::int32_t ignored = 0;
-    const bool pulse = record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() && row &&
+    const bool pulse = fit.rowNumber != 0 && record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() &&
                        PulseMultiplierVife.Fits(record.VIFE[0], ignored);
     const int function = record.DB.FunctionField & 0x03;
-    if (pulse || function != 0) record.VORLA_DB_CODE = 100;
 
-    const int rowNumber = row ? record.DV.lCode : 0;
-    record.DV.Description = RecordText::Lasting(DescriptionText(rowNumber, n, pulse, function));
-    record.DV.asUnit = RecordText::Lasting(UnitText(rowNumber, pulse));
+    record.DV.lCode = meaning.lCode;
+    record.DV.Description = RecordText::Lasting(meaning.descriptions[(pulse ? 4 : 0) + function]);
+    record.DV.asUnit = RecordText::Lasting(meaning.units[pulse ? 1 : 0]);
+    record.DV.Mult = meaning.mult;
+    record.VORLA_DB_CODE = pulse || function != 0 ? 100 : meaning.dbCode;
+    record.VORLA_MULT = meaning.vorlaMult;
+
+    if (fit.rowNumber != 0 && DescriptionRows[fit.rowNumber - 1].suffix == Suffix::TimePoint) {
+        if (fit.n == 1) DecodeDateTimeF(record);
+        else DecodeDateG(record);
+    }
 }
 
 } // namespace mbus

@@ -145,6 +145,7 @@ struct BlockPlaces {
 
 // One decoded data record.
 struct Block {
+    Block() noexcept {}
     std::uint8_t DIF = 0;
     ByteList DIFE;
     std::uint8_t VIF = 0;

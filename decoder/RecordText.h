@@ -15,15 +15,26 @@ namespace mbus {
 // copying and discarding a record allocate nothing (a Russian description
 // is too long for std::string's own buffer, and a frame has dozens of
 // records). A text that a caller assigns or extends, a LocalDescribeVIF hook
-// for instance, is copied into storage of its own, which the copies of the
-// record share and which is never changed in place. Either way the text is
-// followed by a NUL, so c_str() holds.
+// for instance, is kept in storage of its own, which a copy of the record
+// copies. Either way the text is followed by a NUL, so c_str() holds.
 class RecordText {
 public:
     RecordText() noexcept = default;
-    RecordText(std::string text) : owned_(std::make_shared<const std::string>(std::move(text))), view_(*owned_) {}
+    RecordText(std::string text) : owned_(std::make_unique<const std::string>(std::move(text))), view_(*owned_) {}
     RecordText(std::string_view text) : RecordText(std::string(text)) {}
     RecordText(const char* text) : RecordText(std::string(text)) {}
+
+    RecordText(const RecordText& other) : view_(other.view_) {
+        if (other.owned_) {
+            owned_ = std::make_unique<const std::string>(*other.owned_);
+            view_ = *owned_;
+        }
+    }
+    // Moving keeps an owned text where it is, so the view stays valid.
+    RecordText(RecordText&&) noexcept = default;
+    RecordText& operator=(const RecordText& other) { return *this = RecordText(other); }
+    RecordText& operator=(RecordText&&) noexcept = default;
+    ~RecordText() = default;
 
     // A text that outlives every record and is followed by a NUL: the
     // decoder's own tables.
@@ -57,7 +68,7 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const RecordText& text);
 
 private:
-    std::shared_ptr<const std::string> owned_; // a caller's text; empty while view_ is a lasting one
+    std::unique_ptr<const std::string> owned_; // a caller's text; empty while view_ is a lasting one
     std::string_view view_ = "";
 };
 
