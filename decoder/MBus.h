@@ -145,7 +145,9 @@ struct BlockPlaces {
 
 // One decoded data record.
 struct Block {
-    Block() noexcept {}
+    // Every member has its initializer. Provided, this constructor spares a
+    // new record in the list the zero fill of value-initialisation.
+    Block() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would bring the zero fill back
     std::uint8_t DIF = 0;
     ByteList DIFE;
     std::uint8_t VIF = 0;
