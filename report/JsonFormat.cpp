@@ -209,7 +209,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.EndArray();
     Fields(json, dump.Bytes(), &decoder);
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
@@ -218,7 +218,7 @@ void AppendJsonError(std::string& out, std::string_view message, const HexDump* 
     json.Member("error", message);
     if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 } // namespace report
