@@ -1,7 +1,10 @@
 #include "JsonWriter.h"
 
+#include "DecimalText.h"
+
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 
@@ -69,19 +72,42 @@ char* Escaped(char* at, std::string_view utf8) {
     return at;
 }
 
+// Pairs of hex digits, each after the separator but the first.
+char* HexPairs(char* at, std::span<const std::uint8_t> bytes, char separator, bool first) {
+    for (std::uint8_t b : bytes) {
+        if (separator && !first) *at++ = separator;
+        first = false;
+        at[0] = HexDigit[b >> 4];
+        at[1] = HexDigit[b & 15];
+        at += 2;
+    }
+    return at;
+}
+
 } // namespace
 
 JsonWriter::~JsonWriter() { Flush(); }
 
 void JsonWriter::Flush() {
-    out_.append(buffer_.data(), cursor_);
+    out_.append(buffer_.data(), static_cast<std::size_t>(cursor_ - buffer_.data()));
     cursor_ = buffer_.data();
 }
 
+// Offsets, sizes and codes are mostly below 1000: their digits are written
+// without the general conversion.
 void JsonWriter::Integer(long long value) {
     char* at = ValueStart(20);
-    cursor_ = std::to_chars(at, at + 20, value).ptr;
     valueBefore_ = true;
+    if (value < 0 || value >= 1000) {
+        cursor_ = std::to_chars(at, at + 20, value).ptr;
+        return;
+    }
+    const auto n = static_cast<unsigned>(value);
+    const int width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+    at[width - 1] = static_cast<char>('0' + n % 10);
+    if (width >= 2) at[width - 2] = static_cast<char>('0' + n / 10 % 10);
+    if (width == 3) at[0] = static_cast<char>('0' + n / 100);
+    cursor_ = at + width;
 }
 
 void JsonWriter::Value(double value) {
@@ -89,38 +115,8 @@ void JsonWriter::Value(double value) {
     if (std::isinf(value)) return Value(value > 0 ? "INF" : "-INF");
     char* at = ValueStart(32);
     valueBefore_ = true;
-    if (char* end = ShortDecimal(at, value)) cursor_ = end;
+    if (char* end = mbus::ShortDecimal(at, value)) cursor_ = end;
     else cursor_ = std::to_chars(at, at + 32, value).ptr;
-}
-
-// Meter values are mostly integers or short decimals (21.49, 0.001). When
-// m / 10^k, with m an integer and k at most 9, is the value itself, the
-// digits of m with a point k places from the right read back to it exactly,
-// and writing them is much cheaper than the general shortest form. Writes
-// at most 27 bytes; returns their end, or nullptr when the value is not such.
-char* JsonWriter::ShortDecimal(char* at, double value) {
-    static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    for (int k = 0; k < 10; ++k) {
-        const double scaled = value * PowersOfTen[k];
-        if (std::fabs(scaled) >= 1e15) return nullptr;
-        const double m = std::nearbyint(scaled);
-        if (m / PowersOfTen[k] != value) continue;
-        if (m < 0) *at++ = '-';
-        char digits[24];
-        const std::string_view number(
-            digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(m))).ptr);
-        const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
-        if (point <= 0) {
-            at = std::copy_n("0.", 2, at);
-            at = std::fill_n(at, -point, '0');
-            return std::copy(number.begin(), number.end(), at);
-        }
-        at = std::copy_n(number.begin(), point, at);
-        if (k == 0) return at;
-        *at++ = '.';
-        return std::copy(number.begin() + point, number.end(), at);
-    }
-    return nullptr;
 }
 
 void JsonWriter::Value(std::string_view utf8) {
@@ -135,17 +131,29 @@ void JsonWriter::Value(std::string_view utf8) {
     valueBefore_ = true;
 }
 
+void JsonWriter::Value(PlainText text) {
+    assert(std::none_of(text.utf8.begin(), text.utf8.end(),
+                        [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; }));
+    char* at = ValueStart(2);
+    *at = '"';
+    cursor_ = at + 1;
+    for (std::size_t k = 0; k < text.utf8.size(); k += PlainPiece) {
+        const std::string_view piece = text.utf8.substr(k, PlainPiece);
+        at = Room(piece.size() + 1);
+        std::memcpy(at, piece.data(), piece.size());
+        cursor_ = at + piece.size();
+    }
+    *cursor_++ = '"';
+    valueBefore_ = true;
+}
+
 void JsonWriter::Value(HexBytes hex) {
     char* at = ValueStart(1);
     *at = '"';
     cursor_ = at + 1;
     for (std::size_t k = 0; k < hex.bytes.size(); k += HexPiece) {
-        at = Room(2 * HexPiece + 1);
-        for (std::uint8_t b : hex.bytes.subspan(k, std::min(HexPiece, hex.bytes.size() - k))) {
-            *at++ = HexDigit[b >> 4];
-            *at++ = HexDigit[b & 15];
-        }
-        cursor_ = at;
+        const std::span<const std::uint8_t> piece = hex.bytes.subspan(k, std::min(HexPiece, hex.bytes.size() - k));
+        cursor_ = HexPairs(Room(3 * piece.size() + 1), piece, hex.separator, k == 0);
     }
     *Room(1) = '"';
     ++cursor_;

@@ -15,12 +15,20 @@
 
 namespace report {
 
-// Bytes written as one string of upper-case hex digit pairs: "8C22".
+// Bytes written as one string of upper-case hex digit pairs: "8C22", or
+// with a separator between the pairs: "8C 22".
 struct HexBytes {
     std::span<const std::uint8_t> bytes;
+    char separator = 0;
 };
 struct HexByte {
     std::uint8_t byte;
+};
+
+// Text that holds nothing JSON escapes (no quote, backslash or control
+// character), copied as it is; a debug build checks that it holds none.
+struct PlainText {
+    std::string_view utf8;
 };
 
 // The writer's fast path: it writes through a cursor into a buffer of its
@@ -72,6 +80,7 @@ public:
     void Value(const char* utf8) { Value(std::string_view(utf8)); }
     void Value(HexBytes hex);
     void Value(HexByte hex) { Value(HexBytes{{&hex.byte, 1}}); }
+    void Value(PlainText text);
     template <class T> void Value(const std::optional<T>& value) {
         if (value) Value(*value);
         else Null();
@@ -88,7 +97,8 @@ private:
     static constexpr std::size_t BufferSize = 2048;
     // Strings and hex are written in pieces that fit an empty buffer.
     static constexpr std::size_t EscapedPiece = (BufferSize - 2) / 6;
-    static constexpr std::size_t HexPiece = (BufferSize - 2) / 2;
+    static constexpr std::size_t HexPiece = (BufferSize - 2) / 3;
+    static constexpr std::size_t PlainPiece = BufferSize - 2;
 
     // The cursor, with room for at least n more bytes after it (n at most BufferSize).
     char* Room(std::size_t n) {
@@ -122,7 +132,6 @@ private:
         valueBefore_ = true;
     }
     void Integer(long long value);
-    char* ShortDecimal(char* at, double value);
 
     std::string& out_;
     std::array<char, BufferSize> buffer_;
