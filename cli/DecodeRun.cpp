@@ -131,7 +131,7 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {
         if (line->tooLong)
-            Complain(QStringLiteral("longer than %1 bytes: only they are searched").arg(report::DumpLimit),
+            Complain(QStringLiteral("longer than %1 bytes, searched only that far").arg(report::DumpLimit),
                      {file, line->number});
         finder.AddLine(line->bytes, line->number, line->offset);
     }

@@ -79,7 +79,7 @@ TEST(ZorvikDecodeFind, SeveralLogsAndLogsWithoutFrames) {
     const Result longLine = Decode({"--find", "-f", "json"}, QByteArray((1 << 20) + 10, 'x') + "\n" + HexText(mixed_log::Answer(6)));
     EXPECT_EQ(longLine.status, 0);
     EXPECT_TRUE(longLine.out.startsWith("{\"line\":2,\"byte\":1048587,")) << longLine.out.left(80).toStdString();
-    EXPECT_EQ(longLine.err, "zorvik-decode: line 1: longer than 1048576 bytes: only they are searched\n");
+    EXPECT_EQ(longLine.err, "zorvik-decode: line 1: longer than 1048576 bytes, searched only that far\n");
 
     EXPECT_EQ(Decode({"--find"}, "no frame here\n").status, 1);
     EXPECT_EQ(Decode({"--find", "--lines"}, "").status, 2);
