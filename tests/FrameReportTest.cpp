@@ -60,7 +60,7 @@ TEST(FrameReport, RecordRangesTileTheDataArea) {
     const FrameReport report = ReportOf(Sample, Dot);
     ASSERT_EQ(report.recordRanges.size(), 16);
     int next = FirstRecordOffset;
-    for (const FrameRange& range : report.recordRanges) {
+    for (const mbus::FrameSpan& range : report.recordRanges) {
         EXPECT_EQ(range.offset, next);
         next += range.size;
     }
@@ -168,7 +168,7 @@ TEST(FrameReport, TextSpansCoverTokensAndTheBlanksBetweenThemLineByLine) {
     const QString text = QStringLiteral(" 68 73\n74  75\r\n\n76 ab");
     const HexDump dump = ParseHexDump(text);
     struct Case {
-        FrameRange range;
+        mbus::FrameSpan range;
         QStringList spans;
     };
     const Case cases[] = {
