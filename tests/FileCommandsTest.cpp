@@ -4,6 +4,7 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "LogLoader.h"
+#include "ProgramRun.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -300,10 +300,7 @@ struct Saved {
 
 QByteArray DecodedByTheCommandLine(const QString& dump, const char* format) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
-    environment.insert("LANG", "ru_RU.UTF-8");
-    process.setProcessEnvironment(environment);
+    SetLanguage(process, "ru_RU.UTF-8");
     process.start(ZORVIK_DECODE, {"-f", format});
     process.write(dump.toUtf8());
     process.closeWriteChannel();
