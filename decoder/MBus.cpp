@@ -31,17 +31,22 @@ constexpr int DecimalDigitPair(std::uint8_t b) {
 void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) {
     if (const std::optional<FrameFault> fault = FindFrameFault({bytes, count})) throw EMbusError(fault->message);
 
+    // Everything is decoded into locals and stored only once nothing can
+    // fail, so that a call that throws leaves the decoder as it was. The scan
+    // calls its own copy of the hook, which may replace itself while it runs.
     const std::size_t L = bytes[1];
+    VDS_DATA data{};
+    std::memcpy(&data, bytes + FixedHeaderOffset, L - 3);
+    data.DataSize = static_cast<std::uint8_t>(L - 3 - FixedHeaderSize);
+    const TDescVIFNotify hook = FLocalDescribeVIF;
+    ScanOutcome scan = ScanBlocks(data, hook);
+    data.MDH = scan.mdh;
+
     std::memcpy(&LFrame, bytes + 4, L);
     LFrame.UserDataSize = static_cast<std::uint8_t>(L - 3);
-    std::memcpy(&VariableData, LFrame.UserData.data(), LFrame.UserDataSize);
-    VariableData.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
-
-    VariableData.MDH = 0;
-    ScanOutcome scan = ScanBlocks(VariableData, FLocalDescribeVIF);
+    VariableData = data;
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
-    VariableData.MDH = scan.mdh;
     FMDHOffset = scan.mdhOffset;
 }
 
