@@ -53,6 +53,7 @@ instructions: bench-build
 
 window-timings: bench-build
 	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/window_timings
+	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/log_load_timings
 
 # The whole suite, fuzz corpus replay included, under ASan and UBSan.
 test-sanitize:

@@ -56,7 +56,7 @@ void AppendJsonFrame(benchmark::State& state) {
     std::string out;
     for (auto _ : state) {
         out.clear();
-        report::AppendJsonFrame(out, dump, decoder, 1);
+        report::AppendJsonFrame(out, dump, decoder, {{}, 1});
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPlainTextEdit>
@@ -39,6 +40,8 @@ constexpr int StartUpRuns = 7;
 constexpr int AnalysisRuns = 21;
 constexpr double StartUpBudgetMs = 300;
 constexpr double AnalysisBudgetMs = 10;
+constexpr int PasteRuns = 3;
+constexpr double PasteBudgetMs = 200;
 
 long long MonotonicNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -174,6 +177,52 @@ bool TimeAnalysis() {
     return true;
 }
 
+// Pastes into the dump box, from the clipboard to the repainted window: each
+// must leave the window's thread within PasteBudgetMs, whatever its size.
+bool TimePastes() {
+    struct Paste {
+        const char* label;
+        QString text;
+    };
+    const auto padded = [](qsizetype width, int count) {
+        return (QString(width - 2, u'0') + QStringLiteral("68 ")).repeated(count);
+    };
+    const Paste pastes[] = {
+        {"10 MB of junk", QStringLiteral("zz\n").repeated(3'500'000)},
+        {"10 MB of zero-padded tokens", padded(86'000, 121)},
+        {"1 MB of junk", QStringLiteral("zz\n").repeated(340'000)},
+        {"1 MB of zero-padded tokens", padded(8'000, 121)},
+        {"one 400 KB token", padded(400'000, 1)},
+        {"one 60 KB token", padded(60'000, 1)},
+        {"60 KB of blanks and a frame", QString(60'000, u' ') + LargestFrameDump()},
+        {"64 KB in 4 KB lines, taken as it is", (QStringLiteral("68 ").repeated(1'365) + u'\n').repeated(16)},
+        {"one 4 KB line, taken as it is", QStringLiteral("68 ").repeated(1'365)},
+        {"one 4 KB token, taken as it is", padded(4'096, 1).trimmed()},
+    };
+    int notices = 0;
+    TForm1 form([&notices](const Notice&) { ++notices; });
+    form.show();
+    QCoreApplication::processEvents();
+    auto* dump = form.findChild<QPlainTextEdit*>(QStringLiteral("mmo2"));
+    if (!dump) return false;
+    for (const Paste& paste : pastes) {
+        std::vector<double> ms;
+        for (int run = 0; run < PasteRuns; ++run) {
+            dump->setPlainText(QString());
+            QCoreApplication::processEvents();
+            QGuiApplication::clipboard()->setText(paste.text);
+            QElapsedTimer timer;
+            timer.start();
+            dump->paste();
+            QCoreApplication::processEvents(); // the layout and repaint of what was taken
+            ms.push_back(Milliseconds(timer.nsecsElapsed()));
+        }
+        Report(QStringLiteral("Paste of %1, to a repainted window").arg(QLatin1String(paste.label)).toUtf8().constData(),
+               ms, PasteBudgetMs);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -183,5 +232,5 @@ int main(int argc, char** argv) {
     if (!ApplyIcebergClassico()) return 1;
     if (argc == 3 && qstrcmp(argv[1], "--analyses") == 0)
         return PressAnalyse(QByteArray(argv[2]).toInt(), [](long long, long long) {}) ? 0 : 1;
-    return TimeStartUp() && TimeAnalysis() ? 0 : 1;
+    return TimeStartUp() && TimeAnalysis() && TimePastes() ? 0 : 1;
 }

@@ -1,32 +1,26 @@
 // zorvik-decode: the analyser's reports for scripts and batch work.
 
+#include "CheckedWrite.h"
 #include "DecodeRun.h"
+#include "InputName.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 namespace {
 
-std::optional<OutputFormat> FormatNamed(const QString& name) {
-    if (name == u"text") return OutputFormat::Text;
-    if (name == u"tsv") return OutputFormat::Tsv;
-    if (name == u"json") return OutputFormat::Json;
-    if (name == u"explain") return OutputFormat::Explain;
-    return std::nullopt;
-}
-
-// Whether standard output and standard error are one file, pipe or
-// terminal. Where the system names its open files (/proc/self/fd) the two
-// are compared; elsewhere they are taken to be one, which keeps the order.
-bool OutputAndErrorShareDestination() {
-    std::error_code error;
-    const bool same = std::filesystem::equivalent("/proc/self/fd/1", "/proc/self/fd/2", error);
-    return same || error;
+// Help and version text, written as carefully as any report.
+int Print(const QString& text) {
+    try {
+        WriteAll(stdout, text.toStdString());
+        return 0;
+    } catch (const OutputFailed& failure) {
+        std::fprintf(stderr, "zorvik-decode: %s\n", failure.Message().toUtf8().constData());
+        return 2;
+    }
 }
 
 int UsageError(const QString& message) {
@@ -58,11 +52,12 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("[FILE...]"));
 
     if (!parser.parse(QCoreApplication::arguments())) return UsageError(parser.errorText());
-    if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
-    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
-    const std::optional<OutputFormat> chosen = FormatNamed(parser.value(format));
+    if (parser.isSet(QStringLiteral("help"))) return Print(parser.helpText());
+    if (parser.isSet(QStringLiteral("version")))
+        return Print(QStringLiteral("zorvik-decode %1\n").arg(QCoreApplication::applicationVersion()));
+    const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
     DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr, OutputAndErrorShareDestination());
-    return run.Run(parser.positionalArguments());
+    return run.Run(InputNames(parser.positionalArguments(), argc, argv));
 }

@@ -70,7 +70,7 @@ public:
         if (end > FirstRecordOffset) Add(FirstRecordOffset, end - FirstRecordOffset, "Записи данных", std::move(meaning));
     }
 
-    std::size_t AddRecord(const Block& record, int index, std::size_t offset);
+    std::size_t AddRecord(const Block& record, int index);
     void AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end);
     void AddFailure(const FrameFault& fault);
 
@@ -86,29 +86,27 @@ private:
     std::vector<Field> fields_;
 };
 
-// A record's parts in the order the scanner reads them (EN 13757-3): DIF,
-// DIFEs, VIF, plain-text unit, VIFEs, length byte of variable data, data.
-std::size_t FieldList::AddRecord(const Block& record, int index, std::size_t offset) {
+// A record's parts where the scanner read them (EN 13757-3): DIF, DIFEs,
+// VIF, plain-text unit, VIFEs, length byte of variable data, data. Returns
+// where the record ends.
+std::size_t FieldList::AddRecord(const Block& record, int index) {
+    const BlockPlaces& at = record.Places;
     const std::string prefix = std::to_string(index + 1) + ": ";
-    offset = AddOne(offset, prefix + "DIF", DifMeaning(record.DIF), index);
+    AddOne(at.DIF, prefix + "DIF", DifMeaning(record.DIF), index);
     for (std::size_t k = 0; k < record.DIFE.size(); ++k)
-        offset = AddOne(offset, prefix + "DIFE " + std::to_string(k + 1), DifeMeaning(record.DIFE[k], k), index);
-    offset = AddOne(offset, prefix + "VIF", VifMeaning(record.VIF), index);
-    if (tables::PlainTextVif.Fits(record.VIF)) {
-        const std::size_t characters = bytes_[offset];
-        offset = AddOne(offset, prefix + "длина единицы",
-                        "единица измерения задана текстом, символов: " + std::to_string(characters), index);
-        if (characters > 0)
-            Add(offset, characters, prefix + "единица", "единица измерения: «" + record.VIFString + "»", index);
-        offset += characters;
-    }
+        AddOne(at.DIFE.offset + k, prefix + "DIFE " + std::to_string(k + 1), DifeMeaning(record.DIFE[k], k), index);
+    AddOne(at.VIF, prefix + "VIF", VifMeaning(record.VIF), index);
+    if (at.UnitCount)
+        AddOne(*at.UnitCount, prefix + "длина единицы",
+               "единица измерения задана текстом, символов: " + std::to_string(at.Unit.size), index);
+    if (at.Unit.size > 0)
+        Add(at.Unit.offset, at.Unit.size, prefix + "единица", "единица измерения: «" + record.VIFString + "»", index);
     for (std::size_t k = 0; k < record.VIFE.size(); ++k)
-        offset = AddOne(offset, prefix + "VIFE " + std::to_string(k + 1),
-                        VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]), index);
-    if (DataFieldInfo(record.DIF).lengthCode == VariableLength)
-        offset = AddOne(offset, prefix + "длина данных", VariableLengthMeaning(bytes_[offset]), index);
-    if (!record.Value.empty()) Add(offset, record.Value.size(), prefix + "данные", DataMeaning(record), index);
-    return offset + record.Value.size();
+        AddOne(at.VIFE.offset + k, prefix + "VIFE " + std::to_string(k + 1),
+               VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]), index);
+    if (at.Length) AddOne(*at.Length, prefix + "длина данных", VariableLengthMeaning(bytes_[*at.Length]), index);
+    if (at.Data.size > 0) Add(at.Data.offset, at.Data.size, prefix + "данные", DataMeaning(record), index);
+    return at.Record().end();
 }
 
 // What follows the last stored record up to the checksum: nothing, the MDH
@@ -203,7 +201,7 @@ FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
     if (accepted) {
         std::size_t offset = FirstRecordOffset;
         const std::span<const Block> records = accepted->Blocks();
-        for (std::size_t k = 0; k < records.size(); ++k) offset = fields.AddRecord(records[k], static_cast<int>(k), offset);
+        for (std::size_t k = 0; k < records.size(); ++k) offset = fields.AddRecord(records[k], static_cast<int>(k));
         fields.AddRest(*accepted, offset, end);
     } else {
         fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");

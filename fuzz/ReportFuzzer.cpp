@@ -6,6 +6,7 @@
 // record, and that the command-line formats stay well formed.
 
 #include "Analysis.h"
+#include "Formatting.h"
 #include "FuzzRequire.h"
 #include "JsonFormat.h"
 #include "MBus.h"
@@ -68,9 +69,7 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
         const QStringList cells = lines[r].split(u'\t');
         ZORVIK_FUZZ_REQUIRE(cells.size() == report::ColumnCount);
         for (int c = 0; c < report::ColumnCount; ++c) {
-            QString cell = frame.rows[r][c];
-            cell.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
-            ZORVIK_FUZZ_REQUIRE(cells[c] == cell);
+            ZORVIK_FUZZ_REQUIRE(cells[c] == report::VisibleControls(frame.rows[r][c]));
         }
     }
     std::string text;
@@ -80,7 +79,7 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
 
 void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
     std::string json;
-    report::AppendJsonFrame(json, dump, decoder, 1);
+    report::AppendJsonFrame(json, dump, decoder, {"a.txt", 1});
     ZORVIK_FUZZ_REQUIRE(!json.empty() && json.back() == '\n');
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
@@ -100,7 +99,7 @@ void Check(const QString& text) {
         ZORVIK_FUZZ_REQUIRE(analysis.ByteCountLine().startsWith(QStringLiteral("Число байт в пакете ")));
         if (!analysis.Accepted()) {
             std::string json;
-            report::AppendJsonError(json, analysis.error, &*analysis.dump, 1);
+            report::AppendJsonError(json, analysis.error, &*analysis.dump, {"a.txt", 1});
             ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
             return;
         }

@@ -317,4 +317,21 @@ void AppendWindows1251(std::string& out, const std::string& bytes) {
     AppendWindows1251(out, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 }
 
+QString VisibleControls(QStringView text) {
+    const auto isControl = [](QChar c) { return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0); };
+    QString visible;
+    visible.reserve(text.size());
+    for (auto plain = text.begin(); plain != text.end();) {
+        const auto control = std::find_if(plain, text.end(), isControl);
+        visible.append(QStringView(plain, control));
+        if (control == text.end()) break;
+        const char16_t code = control->unicode();
+        const char16_t escape[] = {u'\\', u'x', static_cast<char16_t>(HexDigits[code >> 4]),
+                                   static_cast<char16_t>(HexDigits[code & 15])};
+        visible.append(QStringView(escape, 4));
+        plain = control + 1;
+    }
+    return visible;
+}
+
 } // namespace report

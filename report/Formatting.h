@@ -69,4 +69,10 @@ private:
 void AppendWindows1251(std::string& out, std::span<const std::uint8_t> bytes);
 void AppendWindows1251(std::string& out, const std::string& bytes);
 
+// The text with each control character (U+0000 to U+001F, U+007F to U+009F)
+// written as a visible \xHH, so that a text value from a meter or a bad token
+// can neither drive a terminal nor break a line or a cell; other characters,
+// the backslash among them, stay as they are.
+[[nodiscard]] QString VisibleControls(QStringView text);
+
 } // namespace report

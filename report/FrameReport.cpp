@@ -49,7 +49,7 @@ QStringList Lines(const std::string& text) {
 } // namespace
 
 QString ByteCountLine(const HexDump& dump) {
-    return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.SecondByte() + 6);
+    return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.DeclaredSize());
 }
 
 void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style) {

@@ -1,6 +1,7 @@
 #include "HexDump.h"
 
 #include "AnalysisError.h"
+#include "Formatting.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,12 +43,28 @@ constexpr std::array<std::int8_t, 256> ByteClasses = [] {
 std::int8_t ClassOf(unsigned char b) { return ByteClasses[b]; }
 
 // A token is read as "$" + token: hex digits only, and a value that fits 32
-// bits. The message names the whole token, up to the next separator.
+// bits. The message names the token up to the next separator; a long one by
+// its first characters, so that a megabyte of junk gives a line, not a
+// megabyte, and every character of it visibly.
 [[noreturn]] void NotAnInteger(QStringView text, qsizetype start) {
     qsizetype end = start;
-    while (end < text.size() && ClassOf(text[end].unicode()) != Separator) ++end;
-    throw AnalysisError(("''$" + text.sliced(start, end - start).toString() + "'' is not a valid integer value")
-                            .toStdString());
+    while (end < text.size() && end - start <= QuotedTokenLength && ClassOf(text[end].unicode()) != Separator) ++end;
+    QStringView token = text.sliced(start, end - start);
+    const bool shortened = token.size() > QuotedTokenLength;
+    if (shortened) token.truncate(QuotedTokenLength - (token[QuotedTokenLength - 1].isHighSurrogate() ? 1 : 0));
+    const QString quoted = VisibleControls(token) + (shortened ? QStringLiteral("…") : QString());
+    throw AnalysisError(("''$" + quoted + "'' is not a valid integer value").toStdString());
+}
+
+qsizetype LongestLine(QStringView text) {
+    qsizetype longest = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(u'\n', start);
+        if (end < 0) end = text.size();
+        longest = std::max(longest, end - start);
+        start = end + 1;
+    }
+    return longest;
 }
 
 // UTF-8 text that is no plain dump; it is read again as text, so that the
@@ -103,12 +120,15 @@ HexDump ParseHexDump(QByteArrayView utf8) {
     }
 }
 
+QString TooLongText() { return QStringLiteral("Слишком длинный текст: дамп пакета M-Bus не длиннее 1 МиБ"); }
+
 QString DumpPaste(const QString& text) {
-    if (text.size() <= PasteLimit) return text;
+    if (text.size() > DumpLimit) throw AnalysisError(TooLongText().toStdString());
+    if (text.size() <= PasteLimit && LongestLine(text) <= PasteLineLimit) return text;
     const HexDump dump = ParseHexDump(text);
-    QStringList tokens;
-    for (const TokenSpan& token : dump.tokens) tokens.append(text.sliced(token.start, token.length));
-    return tokens.join(QLatin1Char(' '));
+    QStringList bytes;
+    for (int k = 0; k < dump.count; ++k) bytes.append(Hex(dump.FrameBytes[static_cast<std::size_t>(k)]));
+    return bytes.join(QLatin1Char(' '));
 }
 
 int ByteAtTextPosition(const HexDump& dump, qsizetype position) {

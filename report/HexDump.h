@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -30,11 +31,20 @@ struct HexDump {
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
         return {FrameBytes.data(), static_cast<std::size_t>(count)};
     }
+    // The size the frame gives itself: L, the second byte, and 6 bytes around the data.
+    [[nodiscard]] int DeclaredSize() const { return SecondByte() + 6; }
+    // Bytes read after the end of the frame the dump declares (a second
+    // frame on the same line, say), which the decoder does not look at.
+    [[nodiscard]] int TrailingBytes() const { return std::max(count - DeclaredSize(), 0); }
 };
 
 // The byte whose token holds the text position, its end included (a caret
 // just after a token still points at it); -1 between tokens.
 [[nodiscard]] int ByteAtTextPosition(const HexDump& dump, qsizetype position);
+
+// How much of a bad token its error message quotes; a longer token is cut
+// there and marked with "…".
+inline constexpr qsizetype QuotedTokenLength = 32;
 
 // Reads every token as a hexadecimal number of up to 32 bits and keeps its low
 // 8 bits. Throws AnalysisError for a token that is not such a number and for
@@ -45,14 +55,25 @@ struct HexDump {
 // as text throws.
 [[nodiscard]] HexDump ParseHexDump(QByteArrayView utf8);
 
-// The longest paste the dump box takes as it comes: a long frame written out
-// generously is far shorter, while a text box takes seconds to lay out
-// megabytes of text.
-inline constexpr qsizetype PasteLimit = 64 * 1024;
+// The most text one dump may have: characters in the window, bytes of input
+// on the command line (a whole input, or one line with --lines). A long frame
+// written out generously takes a few kilobytes; this is far above that, and
+// still small in memory and quick to read.
+inline constexpr qsizetype DumpLimit = 1 << 20;
 
-// What a paste puts into the dump box: the text itself up to PasteLimit,
-// beyond it its tokens joined by single blanks. A long paste that cannot be
-// one frame throws the AnalysisError that analysing it would give.
+// What a dump past DumpLimit is refused with.
+[[nodiscard]] QString TooLongText();
+
+// The most text the dump box takes from a paste as it comes, in all and on
+// one line: a text box takes a noticeable time to lay out one long line, and
+// seconds for megabytes. A long frame written out generously fits both.
+inline constexpr qsizetype PasteLimit = 64 * 1024;
+inline constexpr qsizetype PasteLineLimit = 4 * 1024;
+
+// What a paste puts into the dump box: the text itself within the paste
+// limits; beyond them its bytes as two hex digits each, joined by blanks,
+// which analyse the same. A paste past DumpLimit, or one that cannot be a
+// frame, throws the AnalysisError that analysing it would give.
 [[nodiscard]] QString DumpPaste(const QString& text);
 
 } // namespace report

@@ -139,13 +139,14 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
     json.EndObject();
 }
 
-// "line" first when the frame came from a numbered line, then the frame's size.
-void Opening(JsonWriter& json, int lineNumber, const HexDump* dump) {
+// Where the frame came from, then the frame's size.
+void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.BeginObject();
-    if (lineNumber > 0) json.Member("line", lineNumber);
+    if (!source.file.empty()) json.Member("file", source.file);
+    if (source.line > 0) json.Member("line", source.line);
     if (!dump) return;
     json.Member("bytes_read", dump->count);
-    json.Member("declared_size", dump->SecondByte() + 6);
+    json.Member("declared_size", dump->DeclaredSize());
 }
 
 void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
@@ -183,12 +184,14 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
 }
 } // namespace
 
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber) {
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source) {
     const mbus::VDS_DATA data = decoder.VData();
     const std::string& warning = decoder.ScanBlocksError();
 
     JsonWriter json(out);
-    Opening(json, lineNumber, &dump);
+    Opening(json, source, &dump);
+    json.Member("trailing_bytes", dump.TrailingBytes());
     json.Member("primary_id", decoder.PrimaryID());
     json.Member("secondary_id", decoder.IDNumber());
     json.Member("medium", data.Header.Medium);
@@ -209,9 +212,9 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     out += '\n';
 }
 
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber) {
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
     JsonWriter json(out);
-    Opening(json, lineNumber, dump);
+    Opening(json, source, dump);
     json.Member("error", message);
     if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();

@@ -7,17 +7,25 @@
 #include "HexDump.h"
 #include "MBus.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace report {
 
-// An accepted frame, its records and every field of it ("fields"). A line
-// number above 0 adds "line" first.
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder, int lineNumber = 0);
+// Where a frame came from, written first: "file" when named, "line" when above 0.
+struct JsonSource {
+    std::string_view file; // UTF-8
+    std::int64_t line = 0;
+};
+
+// An accepted frame, its records and every field of it ("fields"), with
+// "trailing_bytes": how many bytes the dump had after the frame's end.
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source = {});
 
 // A frame that was not accepted, with its fields up to the failing one.
-// Without a dump (the text could not be read) only "line" and "error" are written.
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, int lineNumber = 0);
+// Without a dump (the text could not be read) only the source and "error" are written.
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
 
 } // namespace report

@@ -1,7 +1,8 @@
 #include "TextFormat.h"
 
+#include "Formatting.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace report {
 namespace {
@@ -39,13 +40,38 @@ void BlankLinesAndTabs(std::string& out, std::size_t from) {
     std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), IsLineOrTab, ' ');
 }
 
-void AppendLineNumber(std::string& out, int lineNumber) {
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, lineNumber).ptr);
-    out += '\t';
+// A control character's UTF-8 bytes at `at`: 1 for C0 and DEL, 2 for C1
+// (C2 80 to C2 9F); 0 for anything else.
+std::size_t ControlAt(std::string_view utf8, std::size_t at) {
+    const auto b = static_cast<unsigned char>(utf8[at]);
+    if (b < 0x20 || b == 0x7F) return 1;
+    if (b == 0xC2 && at + 1 < utf8.size()) {
+        const auto next = static_cast<unsigned char>(utf8[at + 1]);
+        if (next >= 0x80 && next < 0xA0) return 2;
+    }
+    return 0;
 }
 
 } // namespace
+
+void MakeControlsVisible(std::string& utf8, std::size_t from) {
+    std::size_t first = from;
+    while (first < utf8.size() && ControlAt(utf8, first) == 0) ++first;
+    if (first == utf8.size()) return;
+    std::string tail;
+    for (std::size_t at = first; at < utf8.size(); ++at) {
+        const std::size_t width = ControlAt(utf8, at);
+        if (width == 0) {
+            tail += utf8[at];
+            continue;
+        }
+        const auto code = static_cast<unsigned char>(utf8[at + width - 1]);
+        tail += {'\\', 'x', HexDigits[code >> 4], HexDigits[code & 15]};
+        at += width - 1;
+    }
+    utf8.resize(first);
+    utf8 += tail;
+}
 
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     cells_.clear();
@@ -57,7 +83,9 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         for (int c = 0; c < ColumnCount; ++c) {
+            const std::size_t from = cells_.size();
             AppendCell(cells_, c, static_cast<int>(k), blocks[k], style_);
+            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(cells_, from);
             ends_.push_back(static_cast<std::uint32_t>(cells_.size()));
         }
     }
@@ -94,27 +122,29 @@ void TextReportWriter::Append(std::string& out, const mbus::TMbusHelper& decoder
     }
 }
 
-std::string TsvHeading(bool withLineColumn) {
-    std::string heading = withLineColumn ? "line\t" : "";
+std::string TsvHeading(bool withFileColumn, bool withLineColumn) {
+    std::string heading = withFileColumn ? "file\t" : "";
+    if (withLineColumn) heading += "line\t";
     for (int c = 0; c < ColumnCount; ++c) heading.append(Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
     return heading;
 }
 
-void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style, int lineNumber) {
+void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+                   std::string_view lead) {
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        if (lineNumber > 0) AppendLineNumber(out, lineNumber);
+        out += lead;
         for (int c = 0; c < ColumnCount; ++c) {
             const std::size_t from = out.size();
             AppendCell(out, c, static_cast<int>(k), blocks[k], style);
-            if (FreeText[static_cast<std::size_t>(c)]) BlankLinesAndTabs(out, from);
+            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(out, from);
             out += c + 1 < ColumnCount ? '\t' : '\n';
         }
     }
 }
 
 QString TabSeparated(const QList<RecordRow>& rows) {
-    std::string text = TsvHeading(false);
+    std::string text = TsvHeading(false, false);
     for (const RecordRow& row : rows) {
         for (int c = 0; c < ColumnCount; ++c) {
             const std::size_t from = text.size();

@@ -1,7 +1,9 @@
 #pragma once
 // The command line's formats for people and for spreadsheets; the cells are
-// the window's own texts (AppendCell). Both write UTF-8 straight onto the end
-// of the output, cell by cell, with no text object per cell.
+// the window's own texts (AppendCell), with their control characters made
+// visible (MakeControlsVisible), so that no value from a meter can drive a terminal
+// or start a line or a cell of its own. Both write UTF-8 straight onto the
+// end of the output, cell by cell, with no text object per cell.
 
 #include "FrameReport.h"
 
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -33,10 +36,17 @@ private:
     std::vector<std::size_t> widths_;    // each cell's display width
 };
 
-// The record table as tab-separated values; a tab or line break inside a cell
-// becomes a blank. With a line number, it leads each row in a "line" column.
-[[nodiscard]] std::string TsvHeading(bool withLineColumn);
-void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style, int lineNumber = 0);
+// Control characters (U+0000 to U+001F, U+007F to U+009F) written since
+// `from` become a visible \xHH each; other characters, the backslash among
+// them, stay as they are.
+void MakeControlsVisible(std::string& utf8, std::size_t from);
+
+// The record table as tab-separated values. Columns of the caller's own may
+// come first: "file" and "line" in the heading, and in each row `lead`, their
+// cells each followed by a tab ("a.txt\t3\t").
+[[nodiscard]] std::string TsvHeading(bool withFileColumn, bool withLineColumn);
+void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+                   std::string_view lead = {});
 
 // Rows under the column captions, tab-separated; for pasting into a spreadsheet.
 [[nodiscard]] QString TabSeparated(const QList<RecordRow>& rows);

@@ -16,6 +16,7 @@ inline const QString HeaderLabel = QStringLiteral("Заголовок M-Bus");
 inline const QString MdhLabel = QStringLiteral("MDH byte:");
 inline const QString MdhBeforeAnalysis = QStringLiteral("00");
 inline const QString AnalyseButton = QStringLiteral("Анализ");
+inline const QString ReadMeterButton = QStringLiteral("Опрос прибора…");
 inline const QString CopyRows = QStringLiteral("Копировать");
 inline const QString RecordsTab = QStringLiteral("Записи");
 inline const QString FieldsTab = QStringLiteral("Поля кадра");

@@ -1,52 +1,15 @@
 // Runs zorvik-decode as a user would, on fixtures, and reads what it prints.
 
-#include "FrameBuilder.h"
+#include "CliRun.h"
 #include "QtPrinting.h"
 #include "SampleTable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Result Decode(const QStringList& arguments, const QByteArray& input = {}, const QString& lang = "en_US.UTF-8") {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
-    environment.insert("LANG", lang);
-    process.setProcessEnvironment(environment);
-    process.start(ZORVIK_DECODE, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60'000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
-QByteArray HexText(const Bytes& frame) {
-    QByteArray text;
-    for (std::uint8_t b : frame) text += QByteArray::number(b, 16).rightJustified(2, '0') + ' ';
-    return text;
-}
-
-const QString Sample = QStringLiteral(ZORVIK_FIXTURES "/sample.txt");
-
-QByteArray SampleText() {
-    QFile file(Sample);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    return file.readAll().trimmed();
-}
 
 QString ExpectedTsv(QChar decimalPoint) {
     QString tsv = "N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType\n";

@@ -129,6 +129,24 @@ TEST(Windows1251, EveryByteIsOneCharacter) {
     EXPECT_EQ(Windows1251(greeting), "Привет");
 }
 
+TEST(VisibleControls, EveryControlCharacterAsAnEscape) {
+    struct Case {
+        QString text;
+        QString visible;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"Темп-ра C:\\x", "Темп-ра C:\\x"},
+        {QString(QChar(0)) + "a\tb\r\nc", "\\x00a\\x09b\\x0D\\x0Ac"},
+        {"\x1b[31mPrimaryID: 999\x07", "\\x1B[31mPrimaryID: 999\\x07"},
+        {QString(QChar(0x7F)) + QChar(0x85) + QChar(0x9F) + QChar(0xA0) + "ё", "\\x7F\\x85\\x9F" + QString(QChar(0xA0)) + "ё"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(VisibleControls(c.text), c.visible);
+    }
+}
+
 TEST(Hex, UpperCaseDigitPairs) {
     const std::uint8_t bytes[] = {0x00, 0x8c, 0xFF};
     EXPECT_EQ(Hex(0x0A), "0A");

@@ -211,10 +211,29 @@ TEST(WindowText, CaptionWithTheShortDate) {
     EXPECT_EQ(window_text::CaptionWithDate(window_text::Caption, QDate(2019, 11, 29), Dot), "Зорвик 11/29/19");
 }
 
-TEST(TsvRows, TabsAndLineBreaksInACellBecomeBlanks) {
+TEST(TsvRows, ControlCharactersInACellBecomeVisible) {
     mbus::TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith({0x0D, 0xFD, 0x0E, 0x06, 'a', '\t', 'b', '\r', '\n', 'c'}));
+    decoder.AnswerFromSlave(
+        LongFrameWith({0x0D, 0xFD, 0x0E, 0x09, 'a', '\t', 'b', '\r', '\n', 'c', 0x1B, '[', 'J'}));
     std::string tsv = "before\n";
-    AppendTsvRows(tsv, decoder, CellStyle(Dot), 12);
-    EXPECT_EQ(tsv, "before\n12\t1\t0D\t\tFD\t0E\t6109620D0A63\ta b  c\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\n");
+    AppendTsvRows(tsv, decoder, CellStyle(Dot), "a.txt\t12\t");
+    EXPECT_EQ(tsv, "before\na.txt\t12\t1\t0D\t\tFD\t0E\t6109620D0A631B5B4A\t"
+                   "a\\x09b\\x0D\\x0Ac\\x1B[J\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\n");
+    EXPECT_EQ(TsvHeading(true, true).substr(0, 13), "file\tline\tN\tD");
+}
+
+TEST(MakeControlsVisible, OnlyWhatWasWrittenSinceTheStart) {
+    struct Case {
+        std::string text;
+        std::string visible;
+    };
+    const Case cases[] = {
+        {"\x01kept|", "\x01kept|"},
+        {"\x01kept|plain Объем\\", "\x01kept|plain Объем\\"},
+        {"\x01kept|\x7f\xc2\x85\xc2\xa0ё\x1f", "\x01kept|\\x7F\\x85\xc2\xa0ё\\x1F"},
+    };
+    for (Case c : cases) {
+        MakeControlsVisible(c.text, 6);
+        EXPECT_EQ(c.text, c.visible);
+    }
 }

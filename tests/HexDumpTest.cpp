@@ -64,13 +64,30 @@ TEST(ParseHexDump, WhatIsNotAHexNumberIsAConversionError) {
         {"+1", "''$+1'' is not a valid integer value"},
         {"100000000", "''$100000000'' is not a valid integer value"},
         {"６８", "''$６８'' is not a valid integer value"},
-        {"6\x01" "8", "''$6\x01" "8'' is not a valid integer value"},
+        {"6\x01" "8", "''$6\\x018'' is not a valid integer value"},
+        {"6\x1b[2J", "''$6\\x1B[2J'' is not a valid integer value"},
+        // The message's form stays for a long token; only the token is cut.
+        {"GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG", "''$GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG'' is not a valid integer value"},
+        {"GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG 68",
+         "''$GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG…'' is not a valid integer value"},
+        {"0000000000000000000000000000000G0000",
+         "''$0000000000000000000000000000000G…'' is not a valid integer value"},
+        // A character of two UTF-16 units is not cut in half.
+        {"GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG😀", "''$GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG…'' is not a valid integer value"},
         {"68,73", "''$68,73'' is not a valid integer value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(ErrorOf(QString::fromUtf8(c.text)), c.error);
     }
+}
+
+TEST(ParseHexDump, NulsAndHugeTokensInTheMessage) {
+    // A NUL does not end the message, and a 10 MB token gives a short one.
+    EXPECT_EQ(ErrorOf(QStringLiteral("68 19") + QChar(0) + QStringLiteral(" 19 68")),
+              "''$19\\x00'' is not a valid integer value");
+    EXPECT_EQ(ErrorOf(QString(10'000'000, u'G')),
+              "''$" + std::string(32, 'G') + "…'' is not a valid integer value");
 }
 
 TEST(ParseHexDump, AtMostOneLongFrameOfTokens) {

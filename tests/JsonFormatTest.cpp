@@ -92,16 +92,17 @@ TEST(JsonFormat, RejectedFrames) {
     HexDump dump;
     dump.count = 3;
     dump.FrameBytes[1] = 0x10;
-    AppendJsonError(out, "bad \"frame\"", &dump, 7);
-    EXPECT_EQ(out, "{\"line\":7,\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad \\\"frame\\\"\","
+    AppendJsonError(out, "bad \"frame\"", &dump, {"d\x01r/\"a\".txt", 7});
+    EXPECT_EQ(out, "{\"file\":\"d\\u0001r/\\\"a\\\".txt\",\"line\":7,\"bytes_read\":3,\"declared_size\":22,"
+                   "\"error\":\"bad \\\"frame\\\"\","
                    "\"fields\":[{\"offset\":0,\"size\":1,\"hex\":\"00\",\"name\":\"Старт\","
                    "\"meaning\":\"стартовый байт длинного кадра: ожидалось 68, получено 00\",\"expected\":\"68\","
                    "\"found\":\"00\"}]}\n");
     out.clear();
-    AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr, 0);
+    AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr);
     EXPECT_EQ(out, "{\"error\":\"\\\"lead\\\\ in \\u0001 runs\\u001F\\u0009ёж\\\"\"}\n");
     out.clear();
-    AppendJsonError(out, "x", nullptr, 0);
+    AppendJsonError(out, "x", nullptr, {{}, 0});
     EXPECT_EQ(out, "{\"error\":\"x\"}\n");
 }
 

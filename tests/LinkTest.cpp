@@ -188,7 +188,7 @@ TEST_P(LinkTest, ADroppedLineIsNotRetried) {
 
 TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
     const std::unique_ptr<Transport> transport = Open(Where());
-    MeterLink link(*transport, {milliseconds{150}, milliseconds{50}}, 0);
+    MeterLink link(*transport, ShortTiming, 0);
     EXPECT_EQ(link.Scan(4, 6).size(), 1);
     meter.Misbehave(Fault::Garble);
     const QList<ScanHit> hits = link.Scan(4, 6);

@@ -52,13 +52,12 @@ QByteArray RealFrameLines() {
     return lines;
 }
 
-// The report fuzzer's seeds are pasted texts: each file one dump, as they come.
-QStringList ReportCorpusFiles() {
-    const QDir folder(Corpus + QStringLiteral("/report"));
-    QStringList files;
-    for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) files += folder.filePath(name);
-    return files;
-}
+// The report fuzzer's seeds are pasted texts: each file one dump, as they
+// come. They are named as they stand in their folder, which the program runs
+// in, so that the recordings do not depend on where the sources lie.
+const QString ReportCorpus = Corpus + QStringLiteral("/report");
+
+QStringList ReportCorpusFiles() { return QDir(ReportCorpus).entryList(QDir::Files, QDir::Name); }
 
 enum class Input { DecoderCorpus, RealFrames, ReportCorpus };
 
@@ -101,6 +100,7 @@ Output RunDecode(const Case& c, const QString& scratch) {
     environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
     process.setProcessEnvironment(environment);
     process.setStandardInputFile(QProcess::nullDevice());
+    if (c.input == Input::ReportCorpus) process.setWorkingDirectory(ReportCorpus);
     process.start(DecodeProgram(), arguments);
     EXPECT_TRUE(process.waitForFinished(120'000));
     return {process.readAllStandardOutput(),

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLocale>
+#include <QTextBlock>
 
 #include <functional>
 #include <utility>
@@ -144,6 +145,8 @@ TEST_F(WindowTest, FailuresShowTheErrorBoxAndLeaveThePreviousAnalysis) {
     badChecksum.replace(QStringLiteral("71 16"), QStringLiteral("70 16"));
     const Case cases[] = {
         {"not a hex token", "68 G1 73", "''$G1'' is not a valid integer value.", "", 1},
+        {"a NUL in a token", QStringLiteral("68 19") + QChar(0) + QStringLiteral(" 19 68"),
+         "''$19\\x00'' is not a valid integer value.", "", 1},
         {"empty box", "", "0 и/или 3 байт <> $68.", "Число байт в пакете 0 указанный размер 6", 0},
         {"last byte missing", WithoutLastByte(Sample()),
          "Последний байт <> $16 или неверная длина пакета (байт 1, 2)",
@@ -233,22 +236,36 @@ TEST(IcebergClassico, ComesFromTheResourcesOrLeavesTheLookAlone) {
     qApp->setStyleSheet(before);
 }
 
+// A paste of any size must leave the window's thread at once: it is refused
+// by its size, or by its first bad token, or taken in a form the text box
+// lays out quickly (bench/WindowTimings.cpp times each of these).
 TEST_F(WindowTest, HugePastesAreRefusedOrCompacted) {
     struct Case {
         const char* name;
         QString pasted;
-        const char* error; // nullptr: the paste is taken
-        QString dump;      // the box afterwards
+        QString error; // empty: the paste is taken
+        QString dump;  // the box afterwards
     };
     const QString sample = Sample();
+    const QString tooLong = report::ErrorBoxText(report::TooLongText());
+    const auto padded = [](const QString& dump, qsizetype width) {
+        QStringList tokens = dump.simplified().split(u' ');
+        for (QString& token : tokens) token = token.rightJustified(width, u'0');
+        return tokens.join(u' ');
+    };
+    const QString compactSample = sample.simplified();
     const Case cases[] = {
-        {"10 MB of hex", QStringLiteral("00 ").repeated(3'500'000),
-         "Слишком много байт: пакет M-Bus не длиннее 261 байта.", sample},
-        {"10 MB of garbage", QStringLiteral("zz\n").repeated(3'500'000), "''$zz'' is not a valid integer value.",
-         sample},
-        {"a frame in a sea of blanks", QString(100'000, u' ') + "68 03 03 68" + QString(100'000, u'\n'), nullptr,
+        {"10 MB of hex", QStringLiteral("00 ").repeated(3'500'000), tooLong, sample},
+        {"10 MB of junk", QStringLiteral("zz\n").repeated(3'500'000), tooLong, sample},
+        {"10 MB of zero-padded tokens", padded(sample, 86'000), tooLong, sample},
+        {"1 MB of junk", QStringLiteral("zz\n").repeated(340'000), "''$zz'' is not a valid integer value.", sample},
+        {"a 100 KB bad token is quoted short", QString(100'000, u'G'),
+         "''$GGGGGGGGGGGGGGGGGGGGGGGGGGGGGGGG…'' is not a valid integer value.", sample},
+        {"1 MB of zero-padded tokens", padded(sample, 8'000), {}, compactSample},
+        {"a frame in a sea of blanks", QString(100'000, u' ') + "68 03 03 68" + QString(100'000, u'\n'), {},
          "68 03 03 68"},
-        {"a short paste as it is", "\t68  73 \n", nullptr, "\t68  73 \n"},
+        {"one line too long to lay out", "fd " + QString(5'000, u' ') + "1ff", {}, "FD FF"},
+        {"a short paste as it is", "\t68  73 \n", {}, "\t68  73 \n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,12 +274,16 @@ TEST_F(WindowTest, HugePastesAreRefusedOrCompacted) {
         notices.clear();
         QGuiApplication::clipboard()->setText(c.pasted);
         mmo2().paste();
-        if (c.error) {
+        if (!c.error.isEmpty()) {
             ASSERT_EQ(notices.size(), 1u);
-            EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Error, QString::fromUtf8(c.error)}));
+            EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Error, c.error}));
         } else {
             EXPECT_TRUE(notices.empty());
         }
         EXPECT_EQ(mmo2().toPlainText(), c.dump);
+        // What the box took is quick to lay out.
+        EXPECT_LE(mmo2().document()->characterCount(), report::PasteLimit);
+        for (QTextBlock line = mmo2().document()->begin(); line.isValid(); line = line.next())
+            EXPECT_LE(line.length(), report::PasteLineLimit);
     }
 }

@@ -14,5 +14,7 @@ signals:
     void pasteRefused(const QString& message);
 
 protected:
+    // A dropped file is the window's to open, not a path to type in.
+    [[nodiscard]] bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
 };

@@ -3,6 +3,10 @@
 #include "ColumnWidths.h"
 #include "DumpEdit.h"
 #include "ElidedCellTips.h"
+#include "FileCommands.h"
+#include "FileDialogs.h"
+#include "FrameListPane.h"
+#include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "ExplainFormat.h"
@@ -16,12 +20,15 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -115,6 +122,7 @@ TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(st
     setUpShortcuts();
     connectControls();
     setInitialContents();
+    setUpFileCommands();
     placeOnScreen();
 }
 
@@ -127,8 +135,12 @@ void TForm1::createControls() {
     mmo3 = NewTextBox("mmo3", this);
     btn1 = new QPushButton(text::AnalyseButton, this);
     btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = new QPushButton(text::ReadMeterButton, this);
+    btn2->setObjectName(QStringLiteral("btn2"));
     lv1 = new QTableView(this);
     lv1->setObjectName(QStringLiteral("lv1"));
+    frameList = new FrameListPane(this);
+    frameList->hide();
     records = new RecordTableModel(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
@@ -147,7 +159,7 @@ void TForm1::createControls() {
         box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     }
     // Enter and Return press the focused button, as they do in dialogs.
-    btn1->setAutoDefault(true);
+    for (QPushButton* button : {btn1, btn2}) button->setAutoDefault(true);
 }
 
 // After the controls have found their places in the splitter, which moves
@@ -156,7 +168,8 @@ void TForm1::orderTabs() {
     setTabOrder(mmo2, mmo1);
     setTabOrder(mmo1, mmo3);
     setTabOrder(mmo3, btn1);
-    setTabOrder(btn1, lv1);
+    setTabOrder(btn1, btn2);
+    setTabOrder(btn2, lv1);
 }
 
 // "MS Sans Serif" is a Windows font; elsewhere a font with Cyrillic letters
@@ -178,6 +191,7 @@ void TForm1::arrangeControls() {
     mmo1->setMinimumWidth(393);
     mmo3->setMinimumWidth(HeaderBoxWidth(*mmo3));
     btn1->setFixedSize(89, 25);
+    btn2->setFixedSize(std::max(89, btn2->sizeHint().width()), 25);
 
     auto* mdhRow = new QHBoxLayout;
     mdhRow->addWidget(lbl1);
@@ -188,6 +202,11 @@ void TForm1::arrangeControls() {
     commands->addSpacing(lbl4->sizeHint().height());
     commands->addWidget(btn1);
     commands->addLayout(mdhRow);
+    // «Опрос прибора…» is wider than the column's other contents; the gap to
+    // the description narrows by as much, so the boxes keep their places.
+    const int columnWidth = commands->sizeHint().width();
+    commands->addWidget(btn2);
+    const int widening = commands->sizeHint().width() - columnWidth;
     commands->addStretch();
 
     auto* device = new QVBoxLayout;
@@ -200,7 +219,7 @@ void TForm1::arrangeControls() {
 
     auto* reports = new QHBoxLayout;
     reports->addLayout(commands);
-    reports->addSpacing(24);
+    reports->addSpacing(std::max(0, 24 - widening));
     reports->addLayout(device);
     reports->addLayout(header, 1);
 
@@ -217,7 +236,13 @@ void TForm1::arrangeControls() {
     dumpSplitter = new QSplitter(Qt::Vertical, this);
     dumpSplitter->setObjectName(QStringLiteral("dumpSplitter"));
     dumpSplitter->setChildrenCollapsible(false);
-    dumpSplitter->addWidget(mmo2);
+    dumpRow = new QSplitter(Qt::Horizontal, this);
+    dumpRow->setChildrenCollapsible(false);
+    dumpRow->addWidget(mmo2);
+    dumpRow->addWidget(frameList);
+    dumpRow->setStretchFactor(0, 3);
+    dumpRow->setStretchFactor(1, 2);
+    dumpSplitter->addWidget(dumpRow);
     dumpSplitter->addWidget(results);
     dumpSplitter->setStretchFactor(0, 1);
     dumpSplitter->setStretchFactor(1, 3);
@@ -267,6 +292,7 @@ void TForm1::setUpShortcuts() {
 
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
     connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
@@ -282,8 +308,42 @@ void TForm1::connectControls() {
 
 void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines().join(QLatin1Char('\n'))); }
 
+// The commands for files and logs sit in a menu bar above the controls.
+void TForm1::setUpFileCommands() {
+    files = new FileCommands(this, frameList, notify, [this](const QString& dump) { analyseDump(dump); });
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("menuBar"));
+    layout()->setMenuBar(menuBar);
+    files->addMenus(menuBar);
+    setAcceptDrops(true);
+}
+
+// Where the user left the window last time, else the middle of the screen.
 void TForm1::placeOnScreen() {
+    if (restoreGeometry(WindowSettings()->value(GeometryKey).toByteArray())) return;
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    WindowSettings()->setValue(GeometryKey, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (FileCommands::CanTake(*event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    event->acceptProposedAction();
+    files->take(*event->mimeData());
+}
+
+void TForm1::openFile(const QString& path) { files->openFile(path); }
+
+// A frame chosen from the list or a file of one dump: into the box, analysed.
+void TForm1::analyseDump(const QString& dump) {
+    mmo2->setPlainText(dump);
+    btn1Click();
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -299,6 +359,7 @@ void TForm1::btn1Click() {
     mmo1->clear();
     const QString dumpText = mmo2->toPlainText();
     const report::Analysis analysis = report::Analyse(dumpText);
+    files->analysed(dumpText, analysis.Accepted());
     if (analysis.dump) {
         mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();
@@ -306,6 +367,21 @@ void TForm1::btn1Click() {
     }
     if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+void TForm1::btn2Click() {
+    if (!meterRead) {
+        meterRead = new MeterReadDialog(notify, this);
+        connect(meterRead, &MeterReadDialog::frameRead, this, &TForm1::analyseReadFrame);
+    }
+    meterRead->show();
+    meterRead->raise();
+}
+
+// The frame read goes into the dump box and is analysed at once, as «Анализ» would.
+void TForm1::analyseReadFrame(const QByteArray& frame) {
+    mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
+    btn1Click();
 }
 
 // The field view lists the frame's fields, a rejected frame's up to the one that failed.

@@ -14,6 +14,9 @@
 
 class DumpEdit;
 class FieldView;
+class FileCommands;
+class FrameListPane;
+class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -29,9 +32,15 @@ public:
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
 
     void btn1Click();
+    // Reads a file of one dump into the dump box, a log into the list of frames.
+    void openFile(const QString& path);
+    void btn2Click(); // «Опрос прибора…»
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -55,8 +64,11 @@ private:
     void setUpShortcuts();
     void connectControls();
     void setInitialContents();
+    void setUpFileCommands();
     void placeOnScreen();
+    void analyseDump(const QString& dump);
 
+    void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
@@ -75,8 +87,13 @@ private:
     QPlainTextEdit* mmo1 = nullptr;
     QPlainTextEdit* mmo3 = nullptr;
     QPushButton* btn1 = nullptr;
+    QPushButton* btn2 = nullptr;
+    MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
+    QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it
+    FrameListPane* frameList = nullptr;
+    FileCommands* files = nullptr;
     QLabel* lbl1 = nullptr;
     QLabel* lbl2 = nullptr;
     QLabel* lbl3 = nullptr;

@@ -183,8 +183,6 @@ static_assert(EndsWithCatchAll(CombinableVife));
 
 // The combinable VIFE that carries a record error code (RecordError in RecordTables.h).
 inline constexpr BitCoding RecordErrorVife = "E00x xxxx";
-// The VIF whose unit follows it as text, its length first.
-inline constexpr BitCoding PlainTextVif = "E111 1100";
 // The VIF and the combinable VIFE after which every further VIFE and the data are the manufacturer's.
 inline constexpr BitCoding ManufacturerVif = "E111 1111";
 

@@ -16,7 +16,10 @@ constexpr int PollMs = 20; // how soon the host notices that it should stop
 SimTcpMeter::SimTcpMeter(SimulatedMeter& meter) : meter_(meter), thread_(QThread::create([this] { Serve(); })) {
     thread_->start();
     while (port_ == 0 && !stop_) QThread::yieldCurrentThread();
-    if (stop_) throw std::runtime_error("the simulated meter cannot listen on 127.0.0.1");
+    if (stop_) {
+        thread_->wait();
+        throw std::runtime_error("the simulated meter cannot listen on 127.0.0.1");
+    }
 }
 
 SimTcpMeter::~SimTcpMeter() {

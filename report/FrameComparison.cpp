@@ -1,0 +1,119 @@
+#include "FrameComparison.h"
+
+#include "Formatting.h"
+#include "FrameReport.h"
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace report {
+namespace {
+
+// Where each cell comes from: the record table's columns, one side or both.
+enum Column { Dif, Dife, Vif, Vife, Description, Unit, ValueA, ScaledA, ValueB, ScaledB, Difference, Verdict };
+constexpr int RecordValue = 5;  // "Value" in the record table
+constexpr int RecordScaled = 6; // "Val*Mult"
+constexpr int RecordDescription = 7;
+constexpr int RecordUnit = 8;
+
+const std::array<QString, 4> Verdicts = {QStringLiteral("без изменений"), QStringLiteral("изменено"),
+                                         QStringLiteral("нет в B"), QStringLiteral("нет в A")};
+
+using RecordKey = std::tuple<std::uint8_t, std::vector<std::uint8_t>, std::uint8_t, std::vector<std::uint8_t>>;
+
+RecordKey KeyOf(const mbus::Block& record) {
+    const auto bytes = [](auto list) { return std::vector<std::uint8_t>(list.begin(), list.end()); };
+    return {record.DIF, bytes(record.DIFE.span()), record.VIF, bytes(record.VIFE.span())};
+}
+
+// For each record of A, the index of its partner in B.
+std::vector<std::optional<std::size_t>> Partners(std::span<const mbus::Block> a, std::span<const mbus::Block> b) {
+    std::map<RecordKey, std::vector<std::size_t>> waiting; // B's records of each kind, in order
+    for (std::size_t k = b.size(); k-- > 0;) waiting[KeyOf(b[k])].push_back(k);
+    std::vector<std::optional<std::size_t>> partners;
+    for (const mbus::Block& record : a) {
+        std::vector<std::size_t>& same = waiting[KeyOf(record)];
+        if (same.empty()) {
+            partners.emplace_back();
+            continue;
+        }
+        partners.emplace_back(same.back());
+        same.pop_back();
+    }
+    return partners;
+}
+
+bool IsNumber(const mbus::Block& record) {
+    using enum mbus::ValueTypes;
+    return record.VType != vtStr && record.VType != vtDate && record.VType != vtDateTime;
+}
+
+double Scaled(const mbus::Block& record) { return mbus::ValueAsDouble(record.varValue) * record.DV.Mult; }
+
+ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle& style) {
+    const RecordRow left = a ? RecordCells(0, *a, style) : RecordRow{};
+    const RecordRow right = b ? RecordCells(0, *b, style) : RecordRow{};
+    const RecordRow& either = a ? left : right;
+    ComparisonRow row;
+    for (const int c : {Dif, Dife, Vif, Vife}) row.cells[c] = either[c + 1];
+    row.cells[Description] = either[RecordDescription];
+    row.cells[Unit] = either[RecordUnit];
+    row.cells[ValueA] = left[RecordValue];
+    row.cells[ScaledA] = left[RecordScaled];
+    row.cells[ValueB] = right[RecordValue];
+    row.cells[ScaledB] = right[RecordScaled];
+    if (a && b && IsNumber(*a) && IsNumber(*b)) {
+        std::string difference;
+        AppendGeneralFloat(difference, Scaled(*b) - Scaled(*a), style.decimalPoint);
+        row.cells[Difference] = QString::fromStdString(difference);
+    }
+
+    if (!a || !b) {
+        row.change = a ? Change::OnlyInA : Change::OnlyInB;
+        for (const int c : a ? std::array{ValueA, ScaledA} : std::array{ValueB, ScaledB}) row.marked[c] = true;
+    } else if (left[RecordValue] != right[RecordValue] || left[RecordScaled] != right[RecordScaled]) {
+        row.change = Change::Changed;
+        row.marked[ValueA] = row.marked[ValueB] = left[RecordValue] != right[RecordValue];
+        row.marked[ScaledA] = row.marked[ScaledB] = row.marked[Difference] = left[RecordScaled] != right[RecordScaled];
+    }
+    row.marked[Verdict] = row.change != Change::Same;
+    row.cells[Verdict] = Verdicts[static_cast<std::size_t>(row.change)];
+    return row;
+}
+
+} // namespace
+
+QList<ComparisonRow> CompareFrames(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b, const QLocale& locale) {
+    const std::span<const mbus::Block> left = a.Blocks();
+    const std::span<const mbus::Block> right = b.Blocks();
+    const std::vector<std::optional<std::size_t>> partners = Partners(left, right);
+
+    // B's unmatched records go after the A record whose partner precedes them in B.
+    std::vector<std::optional<std::size_t>> partnerInA(right.size());
+    for (std::size_t k = 0; k < partners.size(); ++k)
+        if (partners[k]) partnerInA[*partners[k]] = k;
+    std::vector<std::vector<std::size_t>> onlyInBAfter(left.size() + 1);
+    std::size_t slot = 0;
+    for (std::size_t k = 0; k < right.size(); ++k) {
+        if (partnerInA[k]) slot = *partnerInA[k] + 1;
+        else onlyInBAfter[slot].push_back(k);
+    }
+
+    const CellStyle style(locale);
+    QList<ComparisonRow> rows;
+    const auto addOnlyInB = [&](std::size_t at) {
+        for (std::size_t k : onlyInBAfter[at]) rows.append(RowFor(nullptr, &right[k], style));
+    };
+    addOnlyInB(0);
+    for (std::size_t k = 0; k < left.size(); ++k) {
+        rows.append(RowFor(&left[k], partners[k] ? &right[*partners[k]] : nullptr, style));
+        addOnlyInB(k + 1);
+    }
+    return rows;
+}
+
+} // namespace report

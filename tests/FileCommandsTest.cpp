@@ -1,0 +1,391 @@
+// The window with files and logs: opening, dropping, the list of frames,
+// comparing two frames, saving, and what it remembers.
+
+#include "FileCommands.h"
+#include "FileDialogs.h"
+#include "LogLoader.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QMimeData>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString HexText(const Bytes& frame) {
+    QString text;
+    for (std::uint8_t b : frame) text += QString::asprintf("%02X ", b);
+    return text.trimmed();
+}
+
+// A heat meter's answer with its volume, so that frames differ.
+Bytes AnswerWithVolume(std::uint8_t litres) { return LongFrameWith({0x04, 0x13, litres, 0x00, 0x00, 0x00, 0x02, 0x59, 0x65, 0x08}); }
+
+// "2026-12-16 03:04:05 RX: 68 …", one frame a line, frame k holding k litres.
+QByteArray LogOf(int frames) {
+    QByteArray log;
+    for (int k = 0; k < frames; ++k)
+        log += QStringLiteral("2026-12-16 03:%1:%2 RX: ")
+                   .arg(k / 60 % 60, 2, 10, QLatin1Char('0'))
+                   .arg(k % 60, 2, 10, QLatin1Char('0'))
+                   .toLatin1() +
+               HexText(AnswerWithVolume(static_cast<std::uint8_t>(k))).toLatin1() + "\n";
+    return log;
+}
+
+class FileCommandsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        Files().setPathAsker([this](const PathQuestion& question) {
+            questions.push_back(question);
+            return answer;
+        });
+    }
+
+    FileCommands& Files() { return Child<FileCommands>(); }
+    LogLoader& Loader() { return *form.findChild<LogLoader*>(); }
+    QTableView& List() { return Child<QTableView>("frameListView"); }
+    QWidget& ListPane() { return Child<QWidget>("frameList"); }
+    QString ListCell(int row, int column) { return List().model()->index(row, column).data().toString(); }
+
+    template <class Object> Object& Child() {
+        auto* object = form.findChild<Object*>();
+        if (!object) throw std::runtime_error("no such child");
+        return *object;
+    }
+    using WindowTest::Child;
+
+    QString Write(const QString& name, const QByteArray& bytes) {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    QByteArray Read(const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // Lets the event loop run until the load has ended; the bound only
+    // keeps a broken load from hanging the suite.
+    void WaitForLoad() {
+        QElapsedTimer waited;
+        waited.start();
+        while (Loader().isLoading() && waited.elapsed() < 120'000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(Loader().isLoading());
+    }
+    void Open(const QString& path) {
+        form.openFile(path);
+        WaitForLoad();
+    }
+    void Trigger(const char* action) { Child<QAction>(action).trigger(); }
+    void SelectListRows(std::initializer_list<int> rows) {
+        List().clearSelection();
+        for (int row : rows)
+            List().selectionModel()->select(List().model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+
+    QTemporaryDir folder;
+    std::vector<PathQuestion> questions;
+    QString answer;
+};
+
+} // namespace
+
+TEST_F(FileCommandsTest, ALogOfManyFramesFillsTheListAndAChosenRowIsAnalysed) {
+    QByteArray log = LogOf(500);
+    Bytes broken = AnswerWithVolume(7);
+    broken[broken.size() - 2] ^= 0xFF; // checksum
+    log += "2026-12-16 04:00:00 RX: " + HexText(broken).toLatin1() + "\n";
+    form.openFile(Write("answers.log", log));
+    EXPECT_TRUE(Loader().isLoading()); // the file is read while the window goes on
+    EXPECT_TRUE(Child<QProgressBar>("frameListProgress").isVisible());
+    WaitForLoad();
+
+    ASSERT_TRUE(notices.empty());
+    EXPECT_TRUE(ListPane().isVisible());
+    EXPECT_FALSE(Child<QProgressBar>("frameListProgress").isVisible());
+    ASSERT_EQ(List().model()->rowCount(), 501);
+    const QStringList first = {"1", "2026-12-16 03:00:00", "253", "9264317", "Тепло (расх. в обратке)", "OK"};
+    for (int c = 0; c < 6; ++c) EXPECT_EQ(ListCell(0, c), first[c]) << c;
+    EXPECT_EQ(ListCell(500, 0), "501");
+    EXPECT_EQ(ListCell(500, 2), "");
+    EXPECT_TRUE(ListCell(500, 5).startsWith("Ошибка CRC")) << ListCell(500, 5).toStdString();
+    EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«answers.log»: кадров 501");
+
+    List().setCurrentIndex(List().model()->index(42, 0));
+    EXPECT_EQ(mmo2().toPlainText(), HexText(AnswerWithVolume(42)));
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(rows(), 2);
+    EXPECT_EQ(Cell(0, 5), "2A000000");
+    EXPECT_EQ(mmo1().toPlainText().split(u'\n').first(), "PrimaryID: 253  SecondaryID: 9264317");
+}
+
+TEST_F(FileCommandsTest, TheLogIsReadOffTheGuiThread) {
+    std::vector<QThread*> threads;
+    QObject::connect(&Loader(), &LogLoader::readingIn, &form, [&threads](QThread* thread) { threads.push_back(thread); });
+    Open(Write("answers.log", LogOf(3)));
+    ASSERT_EQ(threads.size(), 1u);
+    QThread* const thread = threads.front();
+    EXPECT_NE(thread, nullptr);
+    EXPECT_NE(thread, QCoreApplication::instance()->thread());
+}
+
+TEST_F(FileCommandsTest, AFileOfOneDumpOrOneFrameGoesIntoTheDumpBox) {
+    struct Case {
+        const char* name;
+        QByteArray contents;
+        QString dump; // the box afterwards
+    };
+    const QString oneFrame = HexText(AnswerWithVolume(9));
+    const Case cases[] = {
+        {"the sample as written", Sample().toLatin1(), Sample()},
+        {"one frame in a log", "log start\n03:04:05 RX: " + oneFrame.toLatin1() + "\nlog end\n", oneFrame},
+        {"a log not in UTF-8", "\xCE\xF2\xE2\xE5\xF2: " + oneFrame.toLatin1() + "\r\n", oneFrame},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Analyse(QStringLiteral("68")); // no frame: the table is empty
+        notices.clear();
+        Open(Write("one.txt", c.contents));
+        EXPECT_TRUE(notices.empty());
+        EXPECT_EQ(mmo2().toPlainText(), c.dump);
+        EXPECT_GT(rows(), 0);
+        EXPECT_FALSE(ListPane().isVisible());
+    }
+}
+
+TEST_F(FileCommandsTest, BadFilesSayWhyAndLoseNothing) {
+    Open(Write("answers.log", LogOf(3)));
+    List().setCurrentIndex(List().model()->index(1, 0));
+    ASSERT_EQ(rows(), 2);
+    const QString shownDump = mmo2().toPlainText();
+
+    QByteArray binary;
+    for (int k = 0; k < 100'000; ++k) binary += static_cast<char>(k * 7919 % 256);
+    struct Case {
+        const char* name;
+        QString path;
+        QString message;
+    };
+    const Case cases[] = {
+        {"vanished", folder.filePath("gone.log"), "Не удалось открыть «gone.log»: "},
+        {"binary", Write("image.bin", binary), "В «image.bin» нет кадров M-Bus."},
+        {"empty", Write("empty.log", {}), "В «empty.log» нет кадров M-Bus."},
+        {"no frame", Write("requests.log", "03:04:05 TX: 10 5B FE 59 16\n03:04:05 RX: E5\n"),
+         "В «requests.log» нет кадров M-Bus."},
+        {"not UTF-8, no frame", Write("cp1251.log", "\xCE\xF2\xE2\xE5\xF2 \xED\xE5\xF2\n"),
+         "В «cp1251.log» нет кадров M-Bus."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        Open(c.path);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].notice.kind, Notice::Kind::Error);
+        EXPECT_TRUE(notices[0].notice.text.startsWith(c.message)) << notices[0].notice.text.toStdString();
+        EXPECT_EQ(mmo2().toPlainText(), shownDump);
+        EXPECT_EQ(rows(), 2);
+        EXPECT_EQ(List().model()->rowCount(), 3);
+        EXPECT_TRUE(ListPane().isVisible());
+    }
+}
+
+TEST_F(FileCommandsTest, CancellingKeepsWhatWasShown) {
+    Open(Write("three.log", LogOf(3)));
+    form.openFile(Write("long.log", LogOf(20'000)));
+    QTest::mouseClick(&Child<QPushButton>("frameListCancel"), Qt::LeftButton);
+    EXPECT_FALSE(Loader().isLoading());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(List().model()->rowCount(), 3);
+    EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«three.log»: кадров 3");
+    EXPECT_FALSE(Child<QProgressBar>("frameListProgress").isVisible());
+}
+
+TEST_F(FileCommandsTest, DroppedFilesAndTextAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"a file", [this](QMimeData& mime) { mime.setUrls({QUrl::fromLocalFile(Write("dropped.log", LogOf(4)))}); },
+         "«dropped.log»: кадров 4"},
+        {"text", [](QMimeData& mime) { mime.setText(QString::fromLatin1(LogOf(5))); },
+         "«перетащенный текст»: кадров 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData mime;
+        c.fill(mime);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &drop);
+        WaitForLoad();
+        EXPECT_EQ(Child<QLabel>("frameListCaption").text(), c.caption);
+    }
+
+    // A file manager offers a file also as its path in text: not for the dump box.
+    const QString dump = mmo2().toPlainText();
+    QMimeData file;
+    file.setUrls({QUrl::fromLocalFile(Write("dropped.log", LogOf(4)))});
+    file.setText(folder.filePath("dropped.log"));
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &file, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(mmo2().viewport(), &drop);
+    WaitForLoad();
+    EXPECT_EQ(mmo2().toPlainText(), dump);
+}
+
+TEST_F(FileCommandsTest, ComparesTwoRowsOrTheLastTwoAnalyses) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale::c());
+    Trigger("compareFrames");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].notice.text,
+              "Для сравнения выберите две строки в списке кадров или проведите два анализа.");
+
+    const auto compared = [this]() -> QAbstractItemModel& {
+        auto* table = form.findChild<QTableView*>("compareTable");
+        if (!table) throw std::runtime_error("no comparison");
+        return *table->model();
+    };
+    Open(Write("answers.log", LogOf(10)));
+    SelectListRows({3, 8});
+    Trigger("compareFrames");
+    ASSERT_EQ(compared().rowCount(), 2);
+    const QStringList volume = {"04", "", "13", "", "Объем", "куб.м.", "03000000", "0.003", "08000000", "0.008",
+                                "0.005", "изменено"};
+    for (int c = 0; c < 12; ++c) EXPECT_EQ(compared().index(0, c).data().toString(), volume[c]) << c;
+    EXPECT_TRUE(compared().index(0, 7).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(compared().index(1, 7).data(Qt::BackgroundRole).isValid());
+    EXPECT_EQ(compared().index(1, 11).data().toString(), "без изменений");
+    EXPECT_EQ(Child<QWidget>("compareView").windowTitle(), "Сравнение: A — строка 4, B — строка 9");
+
+    Analyse(AnswerWithVolume(1));
+    Analyse(Sample());
+    List().clearSelection();
+    Trigger("compareFrames");
+    EXPECT_EQ(Child<QWidget>("compareView").windowTitle(), "Сравнение: A — предыдущий анализ, B — текущий анализ");
+    EXPECT_EQ(compared().rowCount(), 16); // volume and temperature matched, 14 records only in B
+    QLocale::setDefault(saved);
+}
+
+namespace {
+
+struct Saved {
+    const char* suffix;
+    const char* format; // zorvik-decode's
+};
+
+QByteArray DecodedByTheCommandLine(const QString& dump, const char* format) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
+    environment.insert("LANG", "ru_RU.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start(ZORVIK_DECODE, {"-f", format});
+    process.write(dump.toUtf8());
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60'000));
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, SavesTheAnalysisAsZorvikDecodeWritesIt) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Trigger("saveAnalysis");
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].notice.text, "Сохранять нечего: анализа ещё не было.");
+
+    QString badChecksum = Sample();
+    badChecksum.replace(QStringLiteral("71 16"), QStringLiteral("70 16"));
+    const Saved formats[] = {{"txt", "text"}, {"tsv", "tsv"}, {"json", "json"}};
+    for (const QString& dump : {Sample(), badChecksum}) {
+        Analyse(dump);
+        for (const Saved& format : formats) {
+            SCOPED_TRACE(format.suffix);
+            answer = folder.filePath(QStringLiteral("analysis.") + QLatin1String(format.suffix));
+            QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+            ASSERT_FALSE(questions.empty());
+            EXPECT_EQ(questions.back().purpose, PathQuestion::Purpose::Save);
+            EXPECT_EQ(Read(answer), DecodedByTheCommandLine(dump, format.format));
+            EXPECT_FALSE(Read(answer).isEmpty());
+        }
+    }
+    QLocale::setDefault(saved);
+}
+
+TEST_F(FileCommandsTest, SavesTheListAsTsvAndJsonLines) {
+    Open(Write("answers.log", LogOf(3)));
+    const QString tsv = folder.filePath("list.tsv");
+    Files().saveFrameList(tsv);
+    EXPECT_EQ(QString::fromUtf8(Read(tsv)),
+              "Строка\tВремя\tАдрес\tID\tТип прибора\tРезультат\n"
+              "1\t2026-12-16 03:00:00\t253\t9264317\tТепло (расх. в обратке)\tOK\n"
+              "2\t2026-12-16 03:00:01\t253\t9264317\tТепло (расх. в обратке)\tOK\n"
+              "3\t2026-12-16 03:00:02\t253\t9264317\tТепло (расх. в обратке)\tOK\n");
+
+    const QString jsonLines = folder.filePath("list.jsonl");
+    Files().saveFrameList(jsonLines);
+    const QList<QByteArray> lines = Read(jsonLines).trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    const QJsonObject second = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(second["line"].toInt(), 2);
+    EXPECT_EQ(second["byte"].toInt(), LogOf(1).size() + 24);
+    EXPECT_EQ(second["time"].toString(), "2026-12-16 03:00:01");
+    EXPECT_EQ(second["frame"].toString(), HexText(AnswerWithVolume(1)).remove(u' '));
+    EXPECT_EQ(second["secondary_id"].toInt(), 9264317);
+    EXPECT_TRUE(second["error"].isNull());
+    EXPECT_TRUE(notices.empty());
+
+    Files().saveFrameList(folder.filePath("no such folder/list.tsv"));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_TRUE(notices[0].notice.text.startsWith("Не удалось записать «list.tsv»")) << notices[0].notice.text.toStdString();
+}
+
+TEST_F(FileCommandsTest, RemembersTheFolderAndTheGeometry) {
+    const QString path = Write("answers.log", LogOf(2));
+    answer = path;
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    WaitForLoad();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0].purpose, PathQuestion::Purpose::Open);
+    EXPECT_EQ(List().model()->rowCount(), 2);
+    answer.clear();
+    QTest::keyClick(&form, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(QDir(questions[1].folder), QDir(folder.path()));
+
+    form.resize(1011, 707);
+    form.close();
+    TForm1 again([](const Notice&) {});
+    EXPECT_EQ(again.size(), QSize(1011, 707));
+    WindowSettings()->clear();
+}

@@ -1,0 +1,130 @@
+// «Опрос прибора…»: the window reads a simulated meter on the loopback
+// interface through the dialog, and shows what it read as «Анализ» would.
+
+#include "MeterReadDialog.h"
+#include "QtPrinting.h"
+#include "SimFrames.h"
+#include "SimHosts.h"
+#include "WindowFixture.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSettings>
+#include <QSpinBox>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr std::uint8_t Primary = 7;
+constexpr int Patience = 20'000; // ms; a read that works takes a fraction of this
+
+class MeterReadTest : public WindowTest {
+protected:
+    void SetUp() override {
+        // The dialog's settings go to a folder of the test's own.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        WindowTest::SetUp();
+    }
+
+    MeterReadDialog& OpenDialog() {
+        QTest::mouseClick(&Child<QPushButton>("btn2"), Qt::LeftButton);
+        auto* dialog = form.findChild<MeterReadDialog*>();
+        if (!dialog) throw std::runtime_error("no dialog");
+        return *dialog;
+    }
+
+    template <class Widget> static Widget& In(MeterReadDialog& dialog, const char* name) {
+        auto* widget = dialog.findChild<Widget*>(QString::fromLatin1(name));
+        if (!widget) throw std::runtime_error(std::string("no control ") + name);
+        return *widget;
+    }
+
+    static void AskGateway(MeterReadDialog& dialog, const QString& hostPort, int address) {
+        In<QRadioButton>(dialog, "tcpChoice").setChecked(true);
+        In<QLineEdit>(dialog, "hostPort").setText(hostPort);
+        In<QRadioButton>(dialog, "primaryChoice").setChecked(true);
+        In<QSpinBox>(dialog, "primaryAddress").setValue(address);
+        QTest::mouseClick(&In<QPushButton>(dialog, "readButton"), Qt::LeftButton);
+    }
+
+    QTemporaryDir settingsFolder;
+    const QByteArray telegram = sim::ThreeTelegrams()[2];
+    sim::SimulatedMeter meter{Primary, {telegram}};
+    sim::SimTcpMeter host{meter};
+};
+
+TEST_F(MeterReadTest, TheCommandStandsUnderAnalyse) {
+    QPushButton& btn2 = Child<QPushButton>("btn2");
+    EXPECT_EQ(btn2.text(), "Опрос прибора…");
+    const auto place = [this](const QWidget& widget) { return QRect(widget.mapTo(&form, QPoint(0, 0)), widget.size()); };
+    EXPECT_EQ(place(btn2).left(), place(btn1()).left());
+    EXPECT_GT(place(btn2).top(), place(btn1()).bottom());
+    EXPECT_LT(place(btn2).bottom(), place(lv1()).top());
+    EXPECT_LT(place(btn2).right(), place(mmo1()).left());
+    EXPECT_LT(btn2.fontMetrics().horizontalAdvance(btn2.text()), btn2.width()) << "the caption fits";
+}
+
+TEST_F(MeterReadTest, AFrameReadGoesIntoTheDumpAndIsAnalysedAtOnce) {
+    MeterReadDialog& dialog = OpenDialog();
+    AskGateway(dialog, host.HostPort(), Primary);
+    EXPECT_FALSE(In<QPushButton>(dialog, "readButton").isEnabled()) << "one read at a time";
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), Patience);
+    EXPECT_EQ(mmo2().toPlainText(), QString::fromLatin1(telegram.toHex(' ').toUpper()));
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(Cell(0, 7), "Объем");
+    EXPECT_TRUE(mmo1().toPlainText().startsWith("PrimaryID: 253"));
+    EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(MeterReadTest, AFailureGoesToTheErrorBoxInZorvikReadsWords) {
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        closedPort = listener.serverPort();
+    }
+    const QString before = mmo2().toPlainText();
+    MeterReadDialog& dialog = OpenDialog();
+    AskGateway(dialog, QStringLiteral("127.0.0.1:%1").arg(closedPort), Primary);
+    QTRY_VERIFY_WITH_TIMEOUT(!notices.empty(), Patience);
+    EXPECT_EQ(notices[0].notice,
+              (Notice{Notice::Kind::Error, QStringLiteral("127.0.0.1:%1: refused: connection refused.").arg(closedPort)}));
+    EXPECT_TRUE(dialog.isVisible()) << "open for another try";
+    EXPECT_TRUE(In<QPushButton>(dialog, "readButton").isEnabled());
+    EXPECT_EQ(mmo2().toPlainText(), before);
+}
+
+TEST_F(MeterReadTest, TheWindowStaysLiveWhileAReadWaitsAndCancelEndsIt) {
+    meter.Misbehave(sim::Fault::Silence);
+    MeterReadDialog& dialog = OpenDialog();
+    AskGateway(dialog, host.HostPort(), Primary);
+    // The window's own thread is free: its events run while the meter is silent.
+    QTRY_VERIFY_WITH_TIMEOUT(!meter.Requests().isEmpty(), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(dialog, "progress").text(), QString("SND_NKE to 7"), Patience);
+    EXPECT_TRUE(In<QProgressBar>(dialog, "busy").isVisible());
+    QTest::mouseClick(&In<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(In<QPushButton>(dialog, "readButton").isEnabled(), Patience);
+    EXPECT_EQ(In<QLabel>(dialog, "progress").text(), "Опрос отменён");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(notices.empty()) << "a cancel is no error";
+}
+
+TEST_F(MeterReadTest, TheDialogRemembersItsLastSettings) {
+    MeterReadDialog& dialog = OpenDialog();
+    In<QRadioButton>(dialog, "secondaryChoice").setChecked(true);
+    In<QLineEdit>(dialog, "secondaryId").setText("0926FFFF");
+    AskGateway(dialog, host.HostPort(), Primary);
+    In<QRadioButton>(dialog, "secondaryChoice").setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(In<QPushButton>(dialog, "readButton").isEnabled(), Patience);
+
+    MeterReadDialog next([](const Notice&) {});
+    EXPECT_TRUE(In<QRadioButton>(next, "tcpChoice").isChecked());
+    EXPECT_EQ(In<QLineEdit>(next, "hostPort").text(), host.HostPort());
+    EXPECT_TRUE(In<QRadioButton>(next, "primaryChoice").isChecked()) << "as it was when «Опросить» was pressed";
+    EXPECT_EQ(In<QSpinBox>(next, "primaryAddress").value(), Primary);
+    EXPECT_EQ(In<QLineEdit>(next, "secondaryId").text(), "0926FFFF");
+}
+
+} // namespace

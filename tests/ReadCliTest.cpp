@@ -1,0 +1,198 @@
+// Runs zorvik-read as a user would, against a simulated meter on the
+// loopback interface, and holds it to what zorvik-decode prints for the same
+// bytes.
+
+#include "QtPrinting.h"
+#include "SimFrames.h"
+#include "SimHosts.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t Primary = 5;
+
+struct Result {
+    int status = -1;
+    QString out;
+    QString err;
+    friend bool operator==(const Result&, const Result&) = default;
+};
+
+Result RunProgram(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
+    environment.insert("LANG", "ru_RU.UTF-8"); // numbers with a decimal comma, as a Russian user sees them
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    process.write(input);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(60'000));
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+Result Read(const QStringList& arguments) { return RunProgram(ZORVIK_READ, arguments); }
+
+class ZorvikRead : public testing::Test {
+protected:
+    void UseTelegrams(QByteArrayList telegrams) { meter = std::make_unique<sim::SimulatedMeter>(Primary, telegrams); }
+
+    // A read of the meter at address 5 with short timeouts, and more options.
+    Result ReadMeter(const QStringList& more) {
+        if (!meter) UseTelegrams({sim::SampleTelegram()});
+        host = std::make_unique<sim::SimTcpMeter>(*meter);
+        return Read(QStringList{"--tcp", host->HostPort(), "--address", "5", "--timeout", "300", "--retries", "1"} + more);
+    }
+
+    // What zorvik-decode prints for these frames, one run per frame on its
+    // standard input, laid end to end as one run lays its reports (a blank
+    // line between text reports); its messages begin with its name where
+    // zorvik-read's begin with theirs.
+    Result Decoded(const QByteArrayList& frames, const QStringList& options) {
+        const bool text = !options.contains(QStringLiteral("-f")) || options.contains(QStringLiteral("text"));
+        Result all{0, {}, {}};
+        for (const QByteArray& frame : frames) {
+            Result decoded = RunProgram(ZORVIK_DECODE, options, frame.toHex(' '));
+            if (text && !all.out.isEmpty()) all.out += QLatin1Char('\n');
+            all.out += decoded.out;
+            all.err += decoded.err.replace("zorvik-decode:", "zorvik-read:");
+            all.status = std::max(all.status, decoded.status);
+        }
+        return all;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<sim::SimulatedMeter> meter;
+    std::unique_ptr<sim::SimTcpMeter> host;
+};
+
+TEST_F(ZorvikRead, PrintsWhatZorvikDecodePrintsForTheSameFrame) {
+    const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78));
+    const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}));
+    for (const QByteArray& frame : {sim::SampleTelegram(), rejected, stopped}) {
+        for (const char* format : {"text", "tsv", "json"}) {
+            SCOPED_TRACE(format + (" " + frame.toHex(' ')).toStdString());
+            UseTelegrams({frame});
+            const Result read = ReadMeter({"-f", format});
+            EXPECT_EQ(read, Decoded({frame}, {"-f", format}));
+            EXPECT_EQ(read.status, frame == rejected ? 1 : 0);
+        }
+    }
+}
+
+TEST_F(ZorvikRead, AllTelegramsOneReportEach) {
+    UseTelegrams(sim::ThreeTelegrams());
+    for (const char* format : {"text", "json"}) {
+        SCOPED_TRACE(format);
+        const Result read = ReadMeter({"--all", "-f", format});
+        EXPECT_EQ(read, Decoded(sim::ThreeTelegrams(), {"-f", format}));
+    }
+    EXPECT_EQ(ReadMeter({"--all", "-f", "json"}).out.count('\n'), 3) << "JSON Lines";
+    EXPECT_EQ(ReadMeter({"-f", "json"}).out.count('\n'), 1) << "without --all, the first telegram only";
+}
+
+TEST_F(ZorvikRead, SecondaryAddressReadsTheSelectedMeter) {
+    UseTelegrams({sim::SampleTelegram()});
+    host = std::make_unique<sim::SimTcpMeter>(*meter);
+    const Result read = Read({"--tcp", host->HostPort(), "--secondary", "0926FFFF", "--timeout", "300"});
+    EXPECT_EQ(read, Decoded({sim::SampleTelegram()}, {}));
+}
+
+TEST_F(ZorvikRead, NoUsableAnswerIsOneLineNamingTheHostAndWhatWentWrong) {
+    UseTelegrams({sim::SampleTelegram()});
+    meter->Misbehave(sim::Fault::BrokenChecksum);
+    Result read = ReadMeter({});
+    EXPECT_EQ(read.status, 3);
+    EXPECT_EQ(read.out, "");
+    EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 71, received 72 (2 tries)\n");
+
+    quint16 closedPort = 0;
+    {
+        QTcpServer listener;
+        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
+        closedPort = listener.serverPort();
+    }
+    read = Read({"--tcp", QStringLiteral("127.0.0.1:%1").arg(closedPort), "--address", "5"});
+    EXPECT_EQ(read.status, 3);
+    EXPECT_EQ(read.err, QStringLiteral("zorvik-read: 127.0.0.1:%1: refused: connection refused\n").arg(closedPort));
+}
+
+TEST_F(ZorvikRead, LogAppendsTimeAndHexThatZorvikDecodeReplays) {
+    const QString log = dir.filePath("meter.log");
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+    ASSERT_EQ(ReadMeter({"--log", log}).status, 0);
+    ASSERT_EQ(ReadMeter({"--log", log}).status, 0);
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines and the final newline
+    QByteArray hexColumn;
+    for (const QByteArray& line : lines.first(2)) {
+        const QList<QByteArray> fields = line.split('\t');
+        ASSERT_EQ(fields.size(), 2);
+        const QDateTime time = QDateTime::fromString(QString::fromLatin1(fields[0]), Qt::ISODateWithMs);
+        EXPECT_TRUE(time.isValid() && time >= before && time <= QDateTime::currentDateTimeUtc()) << fields[0].constData();
+        EXPECT_EQ(QByteArray::fromHex(fields[1]), sim::SampleTelegram());
+        hexColumn += fields[1] + '\n';
+    }
+    const Result replay = RunProgram(ZORVIK_DECODE, {"--lines", "-f", "json"}, hexColumn);
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_EQ(replay.out.count('\n'), 2);
+}
+
+TEST_F(ZorvikRead, ScanListsTheAnsweringAddresses) {
+    UseTelegrams({sim::SampleTelegram()});
+    host = std::make_unique<sim::SimTcpMeter>(*meter);
+    const QStringList line = {"--tcp", host->HostPort(), "--scan", "--timeout", "300", "--retries", "0"};
+    EXPECT_EQ(Read(line + QStringList{"--from", "3", "--to", "7"}), (Result{0, "5\tE5\n", ""}));
+    const Result none = Read(line + QStringList{"--from", "6", "--to", "7"});
+    EXPECT_EQ(none, (Result{3, "", "zorvik-read: " + host->HostPort() + ": no meter answered at 6-7\n"}));
+    meter->Misbehave(sim::Fault::Garble);
+    EXPECT_EQ(Read(line + QStringList{"--from", "5", "--to", "5"}), (Result{0, "5\tcollision\n", ""}));
+}
+
+TEST(ZorvikReadUsage, MistakesAreUsageErrors) {
+    const struct {
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {{"--address", "5"}, "give either --tcp HOST:PORT or --serial DEVICE"},
+        {{"--tcp", "h:1", "--serial", "COM3", "--address", "5"}, "give either --tcp HOST:PORT or --serial DEVICE"},
+        {{"--tcp", "h", "--address", "5"}, "--tcp wants HOST:PORT, not 'h'"},
+        {{"--tcp", "h:1", "--baud", "9600", "--address", "5"}, "--baud belongs to --serial"},
+        {{"--serial", "COM3", "--baud", "fast", "--address", "5"}, "--baud wants a speed in baud, not 'fast'"},
+        {{"--tcp", "h:1"}, "give either --address N or --secondary ID"},
+        {{"--tcp", "h:1", "--address", "5", "--secondary", "1"}, "give either --address N or --secondary ID"},
+        {{"--tcp", "h:1", "--address", "255"}, "--address wants 0-254, not '255'"},
+        {{"--tcp", "h:1", "--secondary", "0926A317"}, "--secondary wants up to 8 digits (F: any), not '0926A317'"},
+        {{"--tcp", "h:1", "--address", "5", "-f", "xml"}, "unknown format 'xml': use text, tsv, json or explain"},
+        {{"--tcp", "h:1", "--address", "5", "--timeout", "0"}, "--timeout wants milliseconds, not '0'"},
+        {{"--tcp", "h:1", "--address", "5", "--retries", "-1"}, "--retries wants 0 to 10, not '-1'"},
+        {{"--tcp", "h:1", "--address", "5", "--from", "1"}, "--from and --to go with --scan"},
+        {{"--tcp", "h:1", "--scan", "--address", "5"}, "--address does not go with --scan"},
+        {{"--tcp", "h:1", "--scan", "--to", "251"}, "--to wants an address 0-250, not '251'"},
+        {{"--tcp", "h:1", "--scan", "--from", "9", "--to", "8"}, "--from is above --to"},
+        {{"--tcp", "h:1", "--address", "5", "extra"}, "unexpected argument 'extra'"},
+        {{"--tcp", "h:1", "--address", "5", "--log", "/nonexistent/dir/meter.log"},
+         "cannot write /nonexistent/dir/meter.log: No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Result r = Read(c.arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.\n").arg(c.message));
+    }
+}
+
+} // namespace

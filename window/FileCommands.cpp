@@ -1,0 +1,249 @@
+#include "FileCommands.h"
+
+#include "Analysis.h"
+#include "CompareView.h"
+#include "DecodeOutput.h"
+#include "FileTexts.h"
+#include "FrameComparison.h"
+#include "FrameListPane.h"
+#include "LogLoader.h"
+
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QUrl>
+
+#include <array>
+#include <string>
+#include <utility>
+
+namespace {
+
+namespace text = report::window_text;
+
+// Saved formats by the file's suffix; anything else is plain text.
+struct SuffixFormat {
+    const char* suffix;
+    report::OutputFormat format;
+};
+constexpr std::array<SuffixFormat, 2> AnalysisSuffixes = {{{"tsv", report::OutputFormat::Tsv},
+                                                           {"json", report::OutputFormat::Json}}};
+
+report::OutputFormat AnalysisFormatOf(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    for (const SuffixFormat& known : AnalysisSuffixes)
+        if (suffix == QLatin1String(known.suffix)) return known.format;
+    return report::OutputFormat::Text;
+}
+
+bool IsJsonLines(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == u"jsonl" || suffix == u"json";
+}
+
+std::optional<QString> LocalFile(const QMimeData& dropped) {
+    for (const QUrl& url : dropped.urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return std::nullopt;
+}
+
+// A text that reads as one non-empty hex dump, whatever the frame says.
+bool IsOneDump(const QString& text) {
+    const report::Analysis analysis = report::Analyse(text);
+    return analysis.dump && analysis.dump->count > 0;
+}
+
+} // namespace
+
+FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notifier,
+                           std::function<void(const QString&)> analyse)
+    : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
+      analyseDump(std::move(analyse)) {
+    askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
+    connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
+    connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
+    connect(loader, &LogLoader::finished, this,
+            [this](const LogLoader::Ending& ending) { loaded(ending.wholeText, ending.cutLines); });
+    connect(loader, &LogLoader::failed, this, &FileCommands::loadFailed);
+    connect(frameList, &FrameListPane::cancelRequested, this, &FileCommands::cancelLoading);
+    connect(frameList, &FrameListPane::frameChosen, this,
+            [this](const report::FrameListEntry& frame) { this->analyseDump(report::FrameHex(frame.bytes)); });
+}
+
+void FileCommands::addMenus(QMenuBar* menuBar) {
+    struct Command {
+        QMenu* menu;
+        const QString& caption;
+        QKeySequence keys;
+        void (FileCommands::*run)();
+        const char* name;
+    };
+    QMenu* files = menuBar->addMenu(text::FileMenu);
+    QMenu* frames = menuBar->addMenu(text::FramesMenu);
+    const Command commands[] = {
+        {files, text::OpenCommand, QKeySequence::Open, &FileCommands::askAndOpen, "openFile"},
+        {files, text::SaveAnalysisCommand, QKeySequence::Save, &FileCommands::askAndSaveAnalysis, "saveAnalysis"},
+        {files, text::SaveListCommand, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+         &FileCommands::askAndSaveFrameList, "saveFrameList"},
+        {frames, text::CompareCommand, QKeySequence(Qt::CTRL | Qt::Key_D), &FileCommands::compare, "compareFrames"},
+    };
+    for (const Command& command : commands) {
+        QAction* action = command.menu->addAction(command.caption);
+        action->setObjectName(QString::fromLatin1(command.name));
+        action->setShortcut(command.keys);
+        // The window's own shortcuts, also while a list or a box has the focus.
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+        connect(action, &QAction::triggered, this, command.run);
+    }
+}
+
+QString FileCommands::ask(PathQuestion::Purpose purpose, const QString& title, const QString& filters) {
+    const std::unique_ptr<QSettings> settings = WindowSettings();
+    return askPath({purpose, title, filters, settings->value(FolderKey).toString()});
+}
+
+void FileCommands::rememberFolder(const QString& path) {
+    WindowSettings()->setValue(FolderKey, QFileInfo(path).absolutePath());
+}
+
+void FileCommands::askAndOpen() {
+    const QString path = ask(PathQuestion::Purpose::Open, text::OpenTitle, text::OpenFilters);
+    if (!path.isEmpty()) openFile(path);
+}
+
+void FileCommands::askAndSaveAnalysis() {
+    if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    const QString path = ask(PathQuestion::Purpose::Save, text::SaveAnalysisTitle, text::AnalysisFilters);
+    if (!path.isEmpty()) saveAnalysis(path);
+}
+
+void FileCommands::askAndSaveFrameList() {
+    if (!somethingToSave(frameList->hasFrames(), text::NoList)) return;
+    const QString path = ask(PathQuestion::Purpose::Save, text::SaveListTitle, text::ListFilters);
+    if (!path.isEmpty()) saveFrameList(path);
+}
+
+void FileCommands::openFile(const QString& path) {
+    rememberFolder(path);
+    startLoading(QFileInfo(path).fileName());
+    loader->loadFile(path);
+}
+
+bool FileCommands::CanTake(const QMimeData& dropped) { return LocalFile(dropped) || dropped.hasText(); }
+
+void FileCommands::take(const QMimeData& dropped) {
+    if (const std::optional<QString> path = LocalFile(dropped)) return openFile(*path);
+    startLoading(text::DroppedText);
+    loader->loadBytes(dropped.text().toUtf8(), text::DroppedText);
+}
+
+void FileCommands::startLoading(const QString& name) {
+    loadingName = name;
+    loadingFrames.clear();
+    frameList->startLoading(name);
+    frameList->show();
+}
+
+void FileCommands::collect(const QList<report::FrameListEntry>& frames) { loadingFrames += frames; }
+
+// Many frames become the list; one dump or one frame goes into the dump box.
+// Until then, what the window showed stays.
+void FileCommands::loaded(const std::optional<QString>& wholeText, qint64 cutLines) {
+    QList<report::FrameListEntry> frames = std::exchange(loadingFrames, {});
+    endLoading();
+    if (cutLines > 0) notify({Notice::Kind::Warning, text::LinesCut(loadingName, cutLines, LogLoader::LineLimit)});
+    if (frames.size() > 1) {
+        frameList->showFrames(loadingName, std::move(frames));
+        frameList->show();
+        return;
+    }
+    if (wholeText && IsOneDump(*wholeText)) return analyseDump(*wholeText);
+    if (frames.size() == 1) return analyseDump(report::FrameHex(frames.front().bytes));
+    notify({Notice::Kind::Error, report::ErrorBoxText(text::NoFrames(loadingName))});
+}
+
+void FileCommands::loadFailed(const QString& message) {
+    loadingFrames.clear();
+    endLoading();
+    notify({Notice::Kind::Error, report::ErrorBoxText(message)});
+}
+
+void FileCommands::cancelLoading() {
+    loader->cancel();
+    loadingFrames.clear();
+    endLoading();
+}
+
+void FileCommands::endLoading() {
+    frameList->stopLoading();
+    frameList->setVisible(frameList->hasFrames());
+}
+
+void FileCommands::analysed(const QString& dumpText, bool accepted) {
+    lastAnalysed = dumpText;
+    if (!accepted) return;
+    acceptedDumps.append(dumpText);
+    if (acceptedDumps.size() > 2) acceptedDumps.removeFirst();
+}
+
+// Says so when there is nothing, before the user picks a file in vain.
+bool FileCommands::somethingToSave(bool there, const QString& otherwise) {
+    if (!there) notify({Notice::Kind::Error, report::ErrorBoxText(otherwise)});
+    return there;
+}
+
+void FileCommands::saveAnalysis(const QString& path) {
+    if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    rememberFolder(path);
+    write(path, report::OneDumpOutput(report::Analyse(*lastAnalysed), AnalysisFormatOf(path)));
+}
+
+void FileCommands::saveFrameList(const QString& path) {
+    if (!somethingToSave(frameList->hasFrames(), text::NoList)) return;
+    rememberFolder(path);
+    if (IsJsonLines(path)) {
+        std::string json;
+        for (const report::FrameListEntry& frame : frameList->frames()) report::AppendFrameListJson(json, frame);
+        return write(path, QByteArray::fromStdString(json));
+    }
+    QString tsv = report::FrameListTsvHeading();
+    for (const report::FrameListEntry& frame : frameList->frames()) tsv += report::FrameListTsvRow(frame);
+    write(path, tsv.toUtf8());
+}
+
+// All or nothing: a failed write leaves a file that was there as it was.
+void FileCommands::write(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return;
+    notify({Notice::Kind::Error, report::ErrorBoxText(text::CannotWrite(QFileInfo(path).fileName(), file.errorString()))});
+}
+
+void FileCommands::compare() {
+    struct Side {
+        QString name;
+        QString dump;
+    };
+    std::array<Side, 2> sides;
+    const QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
+                                                                          : QList<report::FrameListEntry>();
+    if (selected.size() == 2) {
+        for (std::size_t k = 0; k < 2; ++k)
+            sides[k] = {text::ListRow(selected[static_cast<qsizetype>(k)].line),
+                        report::FrameHex(selected[static_cast<qsizetype>(k)].bytes)};
+    } else if (acceptedDumps.size() == 2) {
+        sides = {Side{text::PreviousAnalysis, acceptedDumps[0]}, Side{text::CurrentAnalysis, acceptedDumps[1]}};
+    } else {
+        return notify({Notice::Kind::Error, report::ErrorBoxText(text::TwoFramesNeeded)});
+    }
+    const report::Analysis a = report::Analyse(sides[0].dump);
+    const report::Analysis b = report::Analyse(sides[1].dump);
+    for (const auto& [analysis, side] : {std::pair{&a, &sides[0]}, std::pair{&b, &sides[1]}})
+        if (!analysis->Accepted())
+            return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side->name, analysis->ErrorText()))});
+    delete comparison; // one comparison at a time
+    comparison = new CompareView(sides[0].name, sides[1].name, report::CompareFrames(*a.decoder, *b.decoder), window);
+    comparison->setWindowFlag(Qt::Window);
+    comparison->show();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The window's work with files and logs: open a file or take a drop, read it
+// off the GUI thread into the list of frames (or, for one dump, into the dump
+// box), compare two frames, and save the analysis or the list.
+
+#include "FileDialogs.h"
+#include "FrameList.h"
+#include "Notice.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class CompareView;
+class FrameListPane;
+class LogLoader;
+class QAction;
+class QMenuBar;
+class QMimeData;
+class QWidget;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    // analyseDump puts a dump into the dump box and runs «Анализ» on it.
+    FileCommands(QWidget* window, FrameListPane* frameList, TNotifier notify,
+                 std::function<void(const QString&)> analyseDump);
+
+    void addMenus(QMenuBar* menuBar);
+    void setPathAsker(TPathAsker asker) { askPath = std::move(asker); }
+
+    void openFile(const QString& path);
+    // A dropped local file is opened, dropped text read as a file's would be.
+    [[nodiscard]] static bool CanTake(const QMimeData& dropped);
+    void take(const QMimeData& dropped);
+
+    // After each «Анализ»: the text analysed and whether the frame was accepted.
+    void analysed(const QString& dumpText, bool accepted);
+
+    void saveAnalysis(const QString& path);
+    void saveFrameList(const QString& path);
+    // Two selected rows of the list, else the previous and the current analysis.
+    void compare();
+
+private:
+    void askAndOpen();
+    void askAndSaveAnalysis();
+    void askAndSaveFrameList();
+    [[nodiscard]] QString ask(PathQuestion::Purpose purpose, const QString& title, const QString& filters);
+    void rememberFolder(const QString& path);
+    [[nodiscard]] bool somethingToSave(bool there, const QString& otherwise);
+    void write(const QString& path, const QByteArray& bytes);
+
+    void startLoading(const QString& name);
+    void collect(const QList<report::FrameListEntry>& frames);
+    void loaded(const std::optional<QString>& wholeText, qint64 cutLines);
+    void loadFailed(const QString& message);
+    void cancelLoading();
+    void endLoading();
+
+    QWidget* window;
+    FrameListPane* frameList;
+    LogLoader* loader;
+    TNotifier notify;
+    std::function<void(const QString&)> analyseDump;
+    TPathAsker askPath;
+
+    QString loadingName;
+    QList<report::FrameListEntry> loadingFrames; // shown once the whole log is read
+    std::optional<QString> lastAnalysed;         // the dump text «Анализ» ran on last
+    QStringList acceptedDumps;                   // the last two accepted, older first
+    QPointer<CompareView> comparison;
+};

@@ -1,0 +1,76 @@
+#pragma once
+// Reads a file or dropped text off the GUI thread: finds its frames, analyses
+// each for the list, and hands them over in batches with the progress, so
+// the window stays responsive and a long log can be cancelled. Memory holds
+// one line and one batch besides the list the window keeps.
+
+#include "FrameList.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QIODevice;
+class QThread;
+
+class LogLoader : public QObject {
+    Q_OBJECT
+public:
+    // What the window learns once the whole input has been read.
+    struct Ending {
+        // The input's text when it is short enough to be one dump for the dump box.
+        std::optional<QString> wholeText;
+        qint64 cutLines = 0; // lines longer than LineLimit, read only that far
+    };
+
+    // A line of a log is far shorter; longer ones are read this far.
+    static constexpr qsizetype LineLimit = 1 << 20;
+
+    explicit LogLoader(QObject* parent = nullptr);
+    ~LogLoader() override;
+
+    // Starts reading, after cancelling a load still running; name is what
+    // messages call the input.
+    void loadFile(const QString& path);
+    void loadBytes(const QByteArray& bytes, const QString& name);
+    // Stops the load; nothing more of it arrives.
+    void cancel();
+    [[nodiscard]] bool isLoading() const { return loading_; }
+
+signals:
+    void progress(qint64 done, qint64 total);
+    void framesFound(const QList<report::FrameListEntry>& frames);
+    void finished(const LogLoader::Ending& ending);
+    void failed(const QString& message);
+    // For tests: the thread that does the reading, once it has started.
+    void readingIn(QThread* thread);
+
+private:
+    using Opener = std::function<std::unique_ptr<QIODevice>()>;
+    // One load as the worker thread sees it.
+    struct Job {
+        Opener open;
+        QString name;
+        int load = 0;
+        std::shared_ptr<std::atomic_bool> cancelled;
+        QLocale locale; // the window's, read in its thread
+    };
+
+    void start(Opener open, const QString& name);
+    void read(const Job& job);
+    // Runs in the GUI thread later, unless the load has been cancelled by then.
+    void deliver(int load, std::function<void()> step);
+    void stopWorker();
+
+    std::unique_ptr<QThread> worker_;
+    std::shared_ptr<std::atomic_bool> cancelled_;
+    int load_ = 0; // counts loads, so that a cancelled one's deliveries are dropped
+    bool loading_ = false;
+};
