@@ -1,6 +1,7 @@
 // One decoder reused over many frames gives, for each, exactly what a fresh
 // decoder gives; a frame it rejects leaves it as it was.
 
+#include "FrameBuilder.h"
 #include "MBus.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,18 @@ namespace {
 void Put(std::ostream& out, const ByteList& bytes) {
     for (std::uint8_t b : bytes) out << int{b} << ' ';
     out << '|';
+}
+
+void Put(std::ostream& out, FrameSpan span) { out << span.offset << '+' << span.size << ' '; }
+
+void Put(std::ostream& out, const BlockPlaces& places) {
+    out << places.DIF << ' ';
+    Put(out, places.DIFE);
+    out << places.VIF << ' ' << places.UnitCount.value_or(0xFFFF) << ' ';
+    Put(out, places.Unit);
+    Put(out, places.VIFE);
+    out << places.Length.value_or(0xFFFF) << ' ';
+    Put(out, places.Data);
 }
 
 // Everything a decoder shows, doubles by their bits (a NaN equals itself).
@@ -49,8 +62,9 @@ std::string Snapshot(const TMbusHelper& decoder) {
             << '|' << int{b.Valid} << int{b.SummerTime} << '|' << b.DV.lCode << b.DV.Description << b.DV.asUnit
             << std::bit_cast<std::uint64_t>(b.DV.Mult) << '|' << int{b.DB.LSB} << int{b.DB.FunctionField}
             << int{b.DE.DeviceUnit} << int{b.DE.Tariff} << int{b.DE.StorageNumber} << '|' << b.VORLA_DB_CODE
-            << std::bit_cast<std::uint64_t>(b.VORLA_MULT) << b.VORLA_DESC << '|' << b.Places.DIF << ' '
-            << b.Places.Record().end() << ' ' << b.Places.VIFE.offset << ' ' << b.Places.Data.offset << '\n';
+            << std::bit_cast<std::uint64_t>(b.VORLA_MULT) << b.VORLA_DESC << '|';
+        Put(out, b.Places);
+        out << '\n';
     }
     return out.str();
 }
@@ -92,22 +106,43 @@ TEST(Reuse, OneDecoderOverTheCorpusGivesWhatFreshOnesGive) {
     }
 }
 
-TEST(Reuse, AHookThatReplacesItselfFinishesTheScan) {
+// The hook's state lives on the heap (a long string), so that running a
+// destroyed hook shows under the sanitizers.
+TEST(Reuse, AHookThatReplacesItselfRunsToTheEndOfItsFrame) {
     TMbusHelper decoder;
-    int calls = 0;
-    decoder.SetLocalDescribeVIF([&decoder, &calls](Block& record) {
-        const std::string note = "first hook " + std::to_string(++calls);
-        decoder.SetLocalDescribeVIF([](Block&) {});
-        record.VORLA_DESC = note; // the replaced hook's own state is still there
+    const std::string first = "the first hook, long enough to live on the heap";
+    decoder.SetLocalDescribeVIF([&decoder, first](Block& record) {
+        decoder.SetLocalDescribeVIF([](Block& later) { later.VORLA_DESC = "the second hook"; });
+        record.VORLA_DESC = first;
     });
-    const std::vector<std::uint8_t> frame = {0x68, 0x12, 0x12, 0x68, 0x08, 0xFD, 0x72, 0x17, 0x43, 0x26,
-                                             0x09, 0xD4, 0x4E, 0x01, 0x04, 0x04, 0x00, 0x00, 0x00, 0x01,
-                                             0x13, 0x05, 0x00, 0x16};
-    std::uint8_t sum = 0;
-    std::vector<std::uint8_t> checked = frame;
-    for (std::size_t k = 4; k < checked.size() - 2; ++k) sum = static_cast<std::uint8_t>(sum + checked[k]);
-    checked[checked.size() - 2] = sum;
-    decoder.AnswerFromSlave(checked);
-    ASSERT_EQ(decoder.Count(), 1);
-    EXPECT_EQ(decoder.Item(0).VORLA_DESC, "first hook 1");
+    const Bytes twoRecords = LongFrameWith({0x01, 0x13, 0x05, 0x01, 0x13, 0x06});
+    decoder.AnswerFromSlave(twoRecords);
+    ASSERT_EQ(decoder.Count(), 2);
+    EXPECT_EQ(decoder.Item(0).VORLA_DESC, first);
+    EXPECT_EQ(decoder.Item(1).VORLA_DESC, first);
+    decoder.AnswerFromSlave(twoRecords);
+    EXPECT_EQ(decoder.Item(0).VORLA_DESC, "the second hook");
+}
+
+TEST(Reuse, WhatTheHookThrowsPassesThroughAndLeavesTheDecoderAsItWas) {
+    struct HookFault {
+        int code;
+    };
+    TMbusHelper decoder;
+    decoder.AnswerFromSlave(LongFrameWith({0x01, 0x13, 0x05}));
+    const std::string before = Snapshot(decoder);
+    int calls = 0;
+    decoder.SetLocalDescribeVIF([&calls](Block&) {
+        if (++calls == 2) throw HookFault{42};
+    });
+    Bytes otherMeter = SampleHeader;
+    otherMeter[0] = 0x99;
+    try {
+        decoder.AnswerFromSlave(LongFrameWith({0x02, 0x13, 0x07, 0x00, 0x02, 0x13, 0x08, 0x00}, otherMeter));
+        ADD_FAILURE() << "the hook's exception was lost";
+    } catch (const HookFault& fault) {
+        EXPECT_EQ(fault.code, 42);
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(Snapshot(decoder), before);
 }
