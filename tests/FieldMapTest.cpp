@@ -284,7 +284,9 @@ TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
         }
         WalkFields(frame, accepted ? &decoder : nullptr, [&](const FieldView& field) {
             EXPECT_FALSE(needsEscape(field.name)) << field.name;
-            if (field.ownWords) EXPECT_FALSE(needsEscape(field.meaning)) << field.meaning;
+            if (field.ownWords) {
+                EXPECT_FALSE(needsEscape(field.meaning)) << field.meaning;
+            }
             if (frame == quoting && needsEscape(field.meaning)) ++quotedFields;
         });
     }
