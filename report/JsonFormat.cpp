@@ -139,6 +139,7 @@ void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.BeginObject();
     if (!source.file.empty()) json.Member("file", source.file);
     if (source.line > 0) json.Member("line", source.line);
+    if (source.byte >= 0) json.Member("byte", source.byte);
     if (!dump) return;
     json.Member("bytes_read", dump->count);
     json.Member("declared_size", dump->DeclaredSize());

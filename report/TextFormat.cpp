@@ -122,9 +122,10 @@ void TextReportWriter::Append(std::string& out, const mbus::TMbusHelper& decoder
     }
 }
 
-std::string TsvHeading(bool withFileColumn, bool withLineColumn) {
+std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteColumn) {
     std::string heading = withFileColumn ? "file\t" : "";
     if (withLineColumn) heading += "line\t";
+    if (withByteColumn) heading += "byte\t";
     for (int c = 0; c < ColumnCount; ++c) heading.append(Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
     return heading;
 }
@@ -144,7 +145,7 @@ void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const Cel
 }
 
 QString TabSeparated(const QList<RecordRow>& rows) {
-    std::string text = TsvHeading(false, false);
+    std::string text = TsvHeading(false, false, false);
     for (const RecordRow& row : rows) {
         for (int c = 0; c < ColumnCount; ++c) {
             const std::size_t from = text.size();
