@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "DescriptionTable.h"
 #include "RowMeanings.h"
+#include "TaggedValue.h"
 
 namespace mbus {
 namespace {
@@ -65,6 +66,17 @@ Fit FirstFittingVife(Tested tested, const Block& record, const char* missing) {
     return FirstFitting(tested, record.VIFE[0]);
 }
 
+// A time point is read from the number its data bytes gave: type F with
+// the time of day, else type G.
+void StoreTimePoint(bool withTime, Block& record) {
+    const auto bits = static_cast<std::uint32_t>(ValueAsInt32(record.varValue));
+    const TimePointReading reading = withTime ? ReadDateTimeF(bits) : ReadDateG(bits);
+    record.VType = withTime ? ValueTypes::vtDateTime : ValueTypes::vtDate;
+    record.Valid = reading.valid ? 1 : 0;
+    record.SummerTime = reading.summerTime ? 1 : 0;
+    if (reading.moment) record.varValue = *reading.moment;
+}
+
 } // namespace
 
 void DescribeVIF(Block& record) {
@@ -88,8 +100,7 @@ void DescribeVIF(Block& record) {
     record.VORLA_MULT = meaning.vorlaMult;
 
     if (fit.rowNumber != 0 && DescriptionRows[fit.rowNumber - 1].suffix == Suffix::TimePoint) {
-        if (fit.n == 1) DecodeDateTimeF(record);
-        else DecodeDateG(record);
+        StoreTimePoint(fit.n == 1, record);
     }
 }
 
