@@ -81,14 +81,14 @@ void StoreTimePoint(bool withTime, Block& record) {
 
 void DescribeVIF(Block& record) {
     Fit fit = FirstFitting(Tested::Vif, record.VIF);
-    if (fit.rowNumber == 0 && record.VIF == 0xFB)
+    if (fit.rowNumber == 0 && record.VIF == AlternateExtensionVif)
         fit = FirstFittingVife(Tested::VifeAfterFB, record, "VIF = $FB, но VIFE - отсутствует");
-    if (fit.rowNumber == 0 && record.VIF == 0xFD)
+    if (fit.rowNumber == 0 && record.VIF == MainExtensionVif)
         fit = FirstFittingVife(Tested::VifeAfterFD, record, "VIF = $FD, но VIFE - отсутствует");
     const RowMeaning& meaning = MeaningOf(fit.rowNumber, fit.n);
 
     std::int32_t ignored = 0;
-    const bool pulse = fit.rowNumber != 0 && record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() &&
+    const bool pulse = fit.rowNumber != 0 && record.VIF != MainExtensionVif && record.VIF != AlternateExtensionVif && !record.VIFE.empty() &&
                        PulseMultiplierVife.Fits(record.VIFE[0], ignored);
     const int function = record.DB.FunctionField & 0x03;
 
@@ -96,7 +96,7 @@ void DescribeVIF(Block& record) {
     record.DV.Description = RecordText::Lasting(meaning.descriptions[(pulse ? 4 : 0) + function]);
     record.DV.asUnit = RecordText::Lasting(meaning.units[pulse ? 1 : 0]);
     record.DV.Mult = meaning.mult;
-    record.VORLA_DB_CODE = pulse || function != 0 ? 100 : meaning.dbCode;
+    record.VORLA_DB_CODE = pulse || function != 0 ? NoDb : meaning.dbCode;
     record.VORLA_MULT = meaning.vorlaMult;
 
     if (fit.rowNumber != 0 && DescriptionRows[fit.rowNumber - 1].suffix == Suffix::TimePoint) {

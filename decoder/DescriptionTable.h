@@ -11,6 +11,14 @@
 
 namespace mbus {
 
+// The VIFs whose meaning lies in the first VIFE: 0xFB opens the alternate
+// extension table, 0xFD the main one.
+inline constexpr std::uint8_t AlternateExtensionVif = 0xFB;
+inline constexpr std::uint8_t MainExtensionVif = 0xFD;
+
+// The DB code of a value the database keeps no column for.
+inline constexpr std::int32_t NoDb = 100;
+
 // Which byte of the record a row tests.
 enum class Tested : std::uint8_t { Vif, VifeAfterFB, VifeAfterFD };
 
@@ -87,14 +95,14 @@ inline constexpr std::array<DescriptionRow, 36> DescriptionRows = {{
     {Vif,         "E110 00nn", "Темп-ра под.-обр.",                   None,      "гр.С",       Pow10(-3), 34,   One},
     {Vif,         "E110 01nn", "Темп-ра внешняя",                     None,      "гр.С",       Pow10(-3), 33,   One},
     {Vif,         "E110 10nn", "Давление",                            None,      "бар",        Pow10(-3), 40,   Times(0.986923266716)},
-    {Vif,         "E110 110n", "Время (TimePoint ",                   TimePoint, "",           EqualsN,   100,  One},
-    {Vif,         "E110 1110", "H.C.A.",                              None,      "",           One,       100,  One},
-    {Vif,         "E110 1111", "Резерв",                              None,      "",           One,       100,  One},
-    {Vif,         "E111 00nn", "Период измерения",                    TimeUnitB, "",           One,       100,  One},
-    {Vif,         "E111 01nn", "Время с последнего измерения",        TimeUnitB, "",           One,       100,  One},
-    {Vif,         "E111 1000", "Заводской номер",                     None,      "",           One,       100,  One},
-    {Vif,         "E111 1001", "Дополнительный ID",                   None,      "",           One,       100,  One},
-    {Vif,         "E111 1010", "Bus-адрес",                           None,      "",           One,       100,  One},
+    {Vif,         "E110 110n", "Время (TimePoint ",                   TimePoint, "",           EqualsN,   NoDb, One},
+    {Vif,         "E110 1110", "H.C.A.",                              None,      "",           One,       NoDb, One},
+    {Vif,         "E110 1111", "Резерв",                              None,      "",           One,       NoDb, One},
+    {Vif,         "E111 00nn", "Период измерения",                    TimeUnitB, "",           One,       NoDb, One},
+    {Vif,         "E111 01nn", "Время с последнего измерения",        TimeUnitB, "",           One,       NoDb, One},
+    {Vif,         "E111 1000", "Заводской номер",                     None,      "",           One,       NoDb, One},
+    {Vif,         "E111 1001", "Дополнительный ID",                   None,      "",           One,       NoDb, One},
+    {Vif,         "E111 1010", "Bus-адрес",                           None,      "",           One,       NoDb, One},
     {VifeAfterFB, "E000 000n", "Энергия",                             None,      "МВт*ч",      Pow10(-1), 1054, Times(1000)},
     {VifeAfterFB, "E000 100n", "Энергия",                             None,      "ГДж",        Pow10(-1), 1054, Times(277.7777777778)},
     {VifeAfterFB, "E001 000n", "Объем",                               None,      "куб.м",      Pow10(2),  1001, One},
@@ -102,10 +110,10 @@ inline constexpr std::array<DescriptionRow, 36> DescriptionRows = {{
     {VifeAfterFB, "E010 100n", "Мощность",                            None,      "МВт",        Pow10(-1), 1051, Times(1000)},
     {VifeAfterFB, "E011 000n", "Мощность",                            None,      "ГДж/ч",      Pow10(-1), 1051, Times(277.7777777778)},
     {VifeAfterFD, "E001 0111", "Флаг ошибок",                         None,      "",           One,       80,   One},
-    {VifeAfterFD, "E000 1110", "Firmware",                            None,      "",           One,       100,  One},
-    {VifeAfterFD, "E000 1111", "Software ver.",                       None,      "",           One,       100,  One},
-    {VifeAfterFD, "E000 1101", "Hardware ver.",                       None,      "",           One,       100,  One},
-    {VifeAfterFD, "E000 1100", "Модель/Версия",                       None,      "",           One,       100,  One},
+    {VifeAfterFD, "E000 1110", "Firmware",                            None,      "",           One,       NoDb, One},
+    {VifeAfterFD, "E000 1111", "Software ver.",                       None,      "",           One,       NoDb, One},
+    {VifeAfterFD, "E000 1101", "Hardware ver.",                       None,      "",           One,       NoDb, One},
+    {VifeAfterFD, "E000 1100", "Модель/Версия",                       None,      "",           One,       NoDb, One},
 }};
 } // namespace rows
 using rows::DescriptionRows;

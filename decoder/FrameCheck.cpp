@@ -7,7 +7,7 @@ namespace mbus {
 std::uint8_t FrameChecksum(std::span<const std::uint8_t> frame) {
     const std::size_t L = frame[1];
     std::uint8_t sum = 0;
-    for (std::size_t k = 4; k < L + 4; ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
+    for (std::size_t k = ControlFieldOffset; k < ControlFieldOffset + L; ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
     return sum;
 }
 
@@ -23,20 +23,22 @@ std::optional<FrameFault> FindFrameFault(std::span<const std::uint8_t> bytes) {
         return fault(Start, at(0) != StartByte ? 0 : 3, StartByte, "0 и/или 3 байт <> $68");
     if (at(1) != at(2)) return fault(Length, 2, at(1), "1 байт <> 2 байту");
     const std::size_t L = bytes[1];
-    if (at(L + 5) != StopByte)
-        return fault(Stop, L + 5, StopByte, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)");
+    const std::size_t checksumOffset = ControlFieldOffset + L;
+    if (at(checksumOffset + 1) != StopByte)
+        return fault(Stop, checksumOffset + 1, StopByte, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)");
     // With L below 3 the frame has no CI field: what stands at its place is the checksum.
-    if (L < 3 || at(6) != VariableDataStructure) {
-        FrameFault wrongCi = fault(ControlInformation, 6, VariableDataStructure, "Неподдерживаемая Variable Data Structure");
-        if (L < 3) wrongCi.found = -1;
+    if (L < ControlBytes || at(CIFieldOffset) != VariableDataStructure) {
+        FrameFault wrongCi =
+            fault(ControlInformation, CIFieldOffset, VariableDataStructure, "Неподдерживаемая Variable Data Structure");
+        if (L < ControlBytes) wrongCi.found = -1;
         return wrongCi;
     }
     if (L < ShortestLength)
         return fault(TooShort, 1, ShortestLength, "Пакет короче заголовка Variable Data Structure");
     const std::uint8_t checksum = FrameChecksum(bytes);
-    if (checksum != bytes[L + 4])
-        return fault(Checksum, L + 4, checksum,
-                     "Ошибка CRC: ожидалось " + Hex(checksum) + " получено " + Hex(bytes[L + 4]));
+    if (checksum != bytes[checksumOffset])
+        return fault(Checksum, checksumOffset, checksum,
+                     "Ошибка CRC: ожидалось " + Hex(checksum) + " получено " + Hex(bytes[checksumOffset]));
     return std::nullopt;
 }
 

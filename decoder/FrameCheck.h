@@ -3,6 +3,8 @@
 // structure is read, in the order the decoder makes them. The decoder throws
 // the first fault's message; the field map shows where it lies.
 
+#include "MBus.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,7 +27,7 @@ inline constexpr std::uint8_t StartByte = 0x68;
 inline constexpr std::uint8_t StopByte = 0x16;
 inline constexpr std::uint8_t VariableDataStructure = 0x72;
 // C, A and CI, then the 12-byte fixed header.
-inline constexpr std::size_t ShortestLength = 3 + 12;
+inline constexpr std::size_t ShortestLength = ControlBytes + FixedHeaderSize;
 
 // The first fault of the frame in bytes, or none when the decoder accepts its framing.
 [[nodiscard]] std::optional<FrameFault> FindFrameFault(std::span<const std::uint8_t> bytes);

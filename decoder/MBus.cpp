@@ -36,15 +36,15 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     // decoder as it was. The scan calls its own copy of the hook, which may
     // replace itself while it runs.
     const std::size_t L = bytes[1];
-    const std::size_t dataSize = L - 3 - FixedHeaderSize;
+    const std::size_t dataSize = L - ControlBytes - FixedHeaderSize;
     const TDescVIFNotify hook = FLocalDescribeVIF;
     ScanOutcome scan = ScanBlocks({bytes + FirstRecordOffset, dataSize}, hook);
 
-    std::memcpy(&LFrame, bytes + 4, L);
-    LFrame.UserDataSize = static_cast<std::uint8_t>(L - 3);
+    std::memcpy(&LFrame, bytes + ControlFieldOffset, L);
+    LFrame.UserDataSize = static_cast<std::uint8_t>(L - ControlBytes);
     // The data stay zero past DataSize: only what a longer frame before left needs clearing.
     const std::size_t previousSize = VariableData.DataSize;
-    std::memcpy(&VariableData, bytes + FixedHeaderOffset, L - 3);
+    std::memcpy(&VariableData, bytes + FixedHeaderOffset, L - ControlBytes);
     if (previousSize > dataSize) std::memset(VariableData.Data.data() + dataSize, 0, previousSize - dataSize);
     VariableData.DataSize = static_cast<std::uint8_t>(dataSize);
     VariableData.MDH = scan.mdh;
@@ -65,9 +65,9 @@ std::string TMbusHelper::MeterType() const { return std::string(MediumName(Varia
 std::string TMbusHelper::MeterVersionID() const { return std::to_string(VariableData.Header.Version); }
 
 std::string TMbusHelper::DataInHex() const {
-    const auto L = static_cast<std::uint8_t>(LFrame.UserDataSize + 3);
+    const auto L = static_cast<std::uint8_t>(LFrame.UserDataSize + ControlBytes);
     std::string text = "68 ";
-    text.reserve(3 * (7 + LFrame.UserDataSize));
+    text.reserve(3 * (L + FramingBytes));
     AppendHex(text, L);
     text += ' ';
     AppendHex(text, L);

@@ -48,9 +48,14 @@ struct VDS_FixedDataRecordHeader {
 
 // The frame's layout before its data records (EN 13757-2 long frame): start
 // byte, L twice, start byte, C, A and CI, then the fixed header.
-inline constexpr std::size_t FixedHeaderOffset = 7;
+inline constexpr std::size_t ControlFieldOffset = 4; // C: the first byte that L counts
+inline constexpr std::size_t ControlBytes = 3;       // C, A and CI, counted by L before the user data
+inline constexpr std::size_t CIFieldOffset = ControlFieldOffset + 2;
+inline constexpr std::size_t FixedHeaderOffset = ControlFieldOffset + ControlBytes;
 inline constexpr std::size_t FixedHeaderSize = sizeof(VDS_FixedDataRecordHeader);
 inline constexpr std::size_t FirstRecordOffset = FixedHeaderOffset + FixedHeaderSize;
+// The bytes around the L counted ones: start, L, L, start before, checksum and stop after.
+inline constexpr std::size_t FramingBytes = 6;
 
 struct VDS_DATA {
     VDS_FixedDataRecordHeader Header;

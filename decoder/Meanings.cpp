@@ -3,6 +3,7 @@
 #include "DataField.h"
 #include "DayCount.h"
 #include "DecimalText.h"
+#include "DescriptionTable.h"
 #include "HexText.h"
 #include "Medium.h"
 #include "TaggedValue.h"
@@ -21,8 +22,6 @@ namespace {
 using namespace tables;
 
 constexpr std::uint8_t ExtensionBit = 0x80;
-constexpr std::uint8_t AlternateExtensionVif = 0xFB; // the first VIFE is read in VifeAfterFB
-constexpr std::uint8_t MainExtensionVif = 0xFD;      // the first VIFE is read in VifeAfterFD
 
 void TwoDigits(std::string& out, unsigned n) {
     out += static_cast<char>('0' + n / 10 % 10);

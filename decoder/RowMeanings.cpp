@@ -109,7 +109,7 @@ struct MeaningTable {
 
 consteval MeaningTable Meanings() {
     MeaningTable table;
-    table.meanings[0] = {-1, 100, 1, 1, &Descriptions[0], &Units[0]};
+    table.meanings[0] = {-1, NoDb, 1, 1, &Descriptions[0], &Units[0]};
     std::size_t next = 1;
     std::size_t head = 1;
     for (std::size_t k = 0; k < DescriptionRows.size(); ++k) {

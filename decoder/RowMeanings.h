@@ -7,6 +7,8 @@
 // applying the row's rules and joining its texts each time. Each text is
 // followed by a NUL and lives as long as the program.
 
+#include "DescriptionTable.h"
+
 #include <cstdint>
 #include <string_view>
 
@@ -14,7 +16,7 @@ namespace mbus {
 
 struct RowMeaning {
     std::int32_t lCode = -1; // the row's number, -1 for the meaning of no row
-    std::int32_t dbCode = 100;
+    std::int32_t dbCode = NoDb;
     double mult = 1;
     double vorlaMult = 1;
     const std::string_view* descriptions = nullptr; // [4 * pulse + function]

@@ -1,6 +1,7 @@
 #include "FrameFinder.h"
 
 #include "Formatting.h"
+#include "FrameCheck.h"
 #include "HexCharacters.h"
 
 #include <QRegularExpression>
@@ -23,14 +24,14 @@ bool AllHex(QByteArrayView word) {
 }
 
 // Start, L, L, start (EN 13757-2): L counts C, A, CI and the data, so at least 3.
-constexpr std::uint8_t StartByte = 0x68;
-constexpr std::uint8_t StopByte = 0x16;
-constexpr std::size_t StartBytes = 4;
-constexpr int FramingBytes = 6; // start, L, L, start, checksum, stop
+using mbus::FramingBytes;
+using mbus::StartByte;
+using mbus::StopByte;
+constexpr std::size_t StartBytes = mbus::ControlFieldOffset; // start, L, L, start
 
 // Whether `count` bytes agree with a frame's start as far as they go.
 bool AgreesWithStart(const std::uint8_t* bytes, std::size_t count) {
-    return count > 0 && bytes[0] == StartByte && (count < 2 || bytes[1] >= 3) && (count < 3 || bytes[2] == bytes[1]) &&
+    return count > 0 && bytes[0] == StartByte && (count < 2 || bytes[1] >= mbus::ControlBytes) && (count < 3 || bytes[2] == bytes[1]) &&
            (count < 4 || bytes[3] == StartByte);
 }
 

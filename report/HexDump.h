@@ -2,6 +2,8 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
+#include "MBus.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringView>
@@ -31,8 +33,8 @@ struct HexDump {
     [[nodiscard]] std::span<const std::uint8_t> Bytes() const {
         return {FrameBytes.data(), static_cast<std::size_t>(count)};
     }
-    // The size the frame gives itself: L, the second byte, and 6 bytes around the data.
-    [[nodiscard]] int DeclaredSize() const { return SecondByte() + 6; }
+    // The size the frame gives itself: L, the second byte, and the bytes around the L counted ones.
+    [[nodiscard]] int DeclaredSize() const { return SecondByte() + static_cast<int>(mbus::FramingBytes); }
     // Bytes read after the end of the frame the dump declares (a second
     // frame on the same line, say), which the decoder does not look at.
     [[nodiscard]] int TrailingBytes() const { return std::max(count - DeclaredSize(), 0); }
