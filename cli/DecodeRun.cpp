@@ -16,12 +16,15 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
 
-// A line of blanks only (Unicode's blanks included) is no dump. Lines of
-// ASCII are judged byte by byte, others as text.
+// A line of blanks only (Unicode's blanks included) is no dump. It is judged
+// byte by byte up to its first byte that is no ASCII blank: an ASCII
+// character there (as the first digit of any dump) is no blank of any kind;
+// only a line that goes on with other characters is read as text.
 bool IsBlank(QByteArrayView line) {
     const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::all_of(line.begin(), line.end(), isAsciiSpace);
+    const auto other = std::find_if_not(line.begin(), line.end(), isAsciiSpace);
+    if (other == line.end()) return true;
+    if (static_cast<unsigned char>(*other) < 0x80) return false;
     const QString text = QString::fromUtf8(line);
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }

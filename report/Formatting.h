@@ -2,6 +2,7 @@
 // How the tool writes numbers, dates and bytes, in the user's regional settings.
 
 #include "MBus.h"
+#include "OutputCursor.h"
 
 #include <QLocale>
 #include <QString>
@@ -19,13 +20,16 @@ inline constexpr char HexDigits[] = "0123456789ABCDEF";
 // A byte as two upper-case hexadecimal digits.
 [[nodiscard]] QString Hex(std::uint8_t b);
 // Bytes as hex digit pairs joined without separator, appended to UTF-8 text.
-void AppendHexRun(std::string& out, std::span<const std::uint8_t> bytes);
+void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes);
+
+// n in decimal, with leading zeros up to `width` digits.
+void AppendDecimal(OutputCursor& out, long long n, int width = 1);
 
 // The general float format: at most 15 significant digits, no trailing zeros,
 // plain notation from 0.00001 up to 15 integer digits, else scientific with a
 // capital E and the shortest exponent ("1E-6"); NaN and infinities as "NAN",
 // "INF", "-INF". Appended to UTF-8 text with the given decimal point.
-void AppendGeneralFloat(std::string& out, double value, std::string_view decimalPoint);
+void AppendGeneralFloat(OutputCursor& out, double value, std::string_view decimalPoint);
 
 // The decimal point of the regional settings, in UTF-8: asked of the locale
 // once, since QLocale answers each question slowly.
@@ -40,7 +44,7 @@ void AppendGeneralFloat(std::string& out, double value, std::string_view decimal
 class DateTimeWriter {
 public:
     explicit DateTimeWriter(const QLocale& locale);
-    void Append(std::string& out, mbus::TDateTime moment) const;
+    void Append(OutputCursor& out, mbus::TDateTime moment) const;
 
     // A format's fields: what each writes, in order.
     struct Field {
@@ -51,10 +55,10 @@ public:
     };
 
 private:
-    void AppendFields(std::string& out, const std::vector<Field>& fields, int year, unsigned month, unsigned day,
+    void AppendFields(OutputCursor& out, const std::vector<Field>& fields, int year, unsigned month, unsigned day,
                       int milliseconds) const;
-    void AppendByLocale(std::string& out, mbus::TDateTime moment) const;
-    void AppendFast(std::string& out, mbus::TDateTime moment) const;
+    void AppendByLocale(OutputCursor& out, mbus::TDateTime moment) const;
+    void AppendFast(OutputCursor& out, mbus::TDateTime moment) const;
 
     QLocale locale_;
     QString timeFormat_; // the long time format without its time-zone field
@@ -66,8 +70,8 @@ private:
 
 // Each byte as the character of Windows-1251, the 8-bit code page of
 // Russian-language desktops, appended as UTF-8.
-void AppendWindows1251(std::string& out, std::span<const std::uint8_t> bytes);
-void AppendWindows1251(std::string& out, const std::string& bytes);
+void AppendWindows1251(OutputCursor& out, std::string_view bytes);
+void AppendWindows1251(std::string& out, std::string_view bytes);
 
 // The text with each control character (U+0000 to U+001F, U+007F to U+009F)
 // written as a visible \xHH, so that a text value from a meter or a bad token

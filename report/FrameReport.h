@@ -62,7 +62,7 @@ struct CellStyle {
 
 // One cell of a record's row, appended as UTF-8; every writer of the table
 // (the window, TSV, the text report) takes its cells from here.
-void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style);
+void AppendCell(OutputCursor& out, int column, int index, const mbus::Block& record, const CellStyle& style);
 
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style);
 // The seven lines of the fixed header, "IDNumber: 17 43 26 09 " and so on.
@@ -72,8 +72,8 @@ void AppendCell(std::string& out, int column, int index, const mbus::Block& reco
 // The device lines and the fixed header's lines, each ending in a line
 // break, as UTF-8: "PrimaryID: …", "Тип прибора: …", "Версия: …", then
 // "IDNumber: …" to "Signature: …".
-void AppendDeviceLines(std::string& out, const mbus::TMbusHelper& decoder);
-void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& header);
+void AppendDeviceLines(OutputCursor& out, const mbus::TMbusHelper& decoder);
+void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader& header);
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <type_traits>
 
 namespace report {
@@ -67,6 +68,17 @@ qsizetype LongestLine(QStringView text) {
     return longest;
 }
 
+// Almost every token of a dump is two hex digits followed by a separator
+// or the end of the text: such a token is read whole, here, rather than
+// character by character as any other token is.
+template <class Unit> std::optional<std::uint8_t> DigitPairAt(const Unit* text, qsizetype at, qsizetype end) {
+    if (end - at < 2) return std::nullopt;
+    const std::int8_t high = ClassOf(text[at]);
+    const std::int8_t low = ClassOf(text[at + 1]);
+    if (high < 0 || low < 0 || (end - at > 2 && ClassOf(text[at + 2]) != Separator)) return std::nullopt;
+    return static_cast<std::uint8_t>(high << 4 | low);
+}
+
 // UTF-8 text that is no plain dump; it is read again as text, so that the
 // message names the token exactly as for the window.
 struct NotPlainDump {};
@@ -92,6 +104,12 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
         }
         if (dump.count == HexDump::Capacity)
             throw AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта");
+        if (const std::optional<std::uint8_t> pair = DigitPairAt(text, position, last)) {
+            dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = *pair;
+            if constexpr (IsText) dump.tokens.push_back({position, 2});
+            position += 3;
+            continue;
+        }
         const qsizetype start = position;
         std::uint64_t value = 0;
         for (; position < last; ++position) {

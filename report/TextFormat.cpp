@@ -26,6 +26,11 @@ std::string_view Caption(int column) {
     return captions[static_cast<std::size_t>(column)];
 }
 
+// The columns that hold nothing but ASCII (digits, hex digits, names), whose
+// display width is their size in bytes.
+constexpr std::array<bool, ColumnCount> Ascii = {true,  true,  true,  true, true, true, false, false,
+                                                 false, false, true,  true, true, true, true};
+
 // Columns a text takes on a terminal: one per code point, a Cyrillic letter
 // included, so the UTF-8 bytes that do not continue a character.
 std::size_t DisplayWidth(std::string_view utf8) {
@@ -52,73 +57,95 @@ std::size_t ControlAt(std::string_view utf8, std::size_t at) {
     return 0;
 }
 
+// The bytes a control character can begin with: C0, DEL, and 0xC2, which
+// begins U+0080 to U+00BF, C1 among them. Text is searched for these first,
+// one look-up per byte, since almost no text holds a control character.
+constexpr std::array<bool, 256> MayBeginControl = [] {
+    std::array<bool, 256> may{};
+    for (int b = 0; b < 0x20; ++b) may[static_cast<std::size_t>(b)] = true;
+    may[0x7F] = may[0xC2] = true;
+    return may;
+}();
+
+std::size_t FirstControl(std::string_view utf8) {
+    for (std::size_t at = 0; at < utf8.size(); ++at)
+        if (MayBeginControl[static_cast<unsigned char>(utf8[at])] && ControlAt(utf8, at) != 0) return at;
+    return utf8.size();
+}
+
 } // namespace
 
-void MakeControlsVisible(std::string& utf8, std::size_t from) {
-    std::size_t first = from;
-    while (first < utf8.size() && ControlAt(utf8, first) == 0) ++first;
-    if (first == utf8.size()) return;
-    std::string tail;
-    for (std::size_t at = first; at < utf8.size(); ++at) {
-        const std::size_t width = ControlAt(utf8, at);
+void MakeControlsVisible(OutputCursor& out, std::size_t from) {
+    const std::string_view written = out.WrittenSince(from);
+    const std::size_t first = FirstControl(written);
+    if (first == written.size()) return;
+    const std::string tail(written.substr(first));
+    out.CutBackTo(from + first);
+    char* at = out.Room(4 * tail.size()); // each byte at most \xHH
+    for (std::size_t k = 0; k < tail.size(); ++k) {
+        const std::size_t width = ControlAt(tail, k);
         if (width == 0) {
-            tail += utf8[at];
+            *at++ = tail[k];
             continue;
         }
-        const auto code = static_cast<unsigned char>(utf8[at + width - 1]);
-        tail += {'\\', 'x', HexDigits[code >> 4], HexDigits[code & 15]};
-        at += width - 1;
+        const auto code = static_cast<unsigned char>(tail[k + width - 1]);
+        *at++ = '\\';
+        *at++ = 'x';
+        *at++ = HexDigits[code >> 4];
+        *at++ = HexDigits[code & 15];
+        k += width - 1;
     }
-    utf8.resize(first);
-    utf8 += tail;
+    out.Advance(at);
 }
 
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     cells_.clear();
-    ends_.clear();
+    cellEnds_.clear();
+    OutputCursor out(cells_);
+    const auto ended = [this, &out](std::size_t from, bool ascii) {
+        const std::string_view cell = out.WrittenSince(from);
+        cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()),
+                             static_cast<std::uint32_t>(ascii ? cell.size() : DisplayWidth(cell))});
+    };
     for (int c = 0; c < ColumnCount; ++c) {
-        cells_ += Caption(c);
-        ends_.push_back(static_cast<std::uint32_t>(cells_.size()));
+        const std::size_t from = out.Position();
+        out.Put(Caption(c));
+        ended(from, false);
     }
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         for (int c = 0; c < ColumnCount; ++c) {
-            const std::size_t from = cells_.size();
-            AppendCell(cells_, c, static_cast<int>(k), blocks[k], style_);
-            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(cells_, from);
-            ends_.push_back(static_cast<std::uint32_t>(cells_.size()));
+            const std::size_t from = out.Position();
+            AppendCell(out, c, static_cast<int>(k), blocks[k], style_);
+            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(out, from);
+            ended(from, Ascii[static_cast<std::size_t>(c)]);
         }
     }
 }
 
-void TextReportWriter::Append(std::string& out, const mbus::TMbusHelper& decoder) {
+void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decoder) {
+    CollectCells(decoder);
+    std::array<std::size_t, ColumnCount> widths{};
+    for (std::size_t n = 0; n < cellEnds_.size(); ++n)
+        widths[n % ColumnCount] = std::max<std::size_t>(widths[n % ColumnCount], cellEnds_[n].width);
+
+    OutputCursor out(text);
     AppendDeviceLines(out, decoder);
-    out += '\n';
+    out.Put('\n');
     AppendHeaderLines(out, decoder.VData().Header);
-    out += "\nMDH byte: ";
+    out.Put("\nMDH byte: ");
     const std::uint8_t mdh = decoder.MDH();
     AppendHexRun(out, {&mdh, 1});
-    out += "\n\n";
+    out.Put("\n\n");
 
-    CollectCells(decoder);
-    const std::size_t rows = ends_.size() / ColumnCount;
-    const auto cell = [this](std::size_t n) {
-        const std::uint32_t begin = n == 0 ? 0 : ends_[n - 1];
-        return std::string_view(cells_).substr(begin, ends_[n] - begin);
-    };
-    std::array<std::size_t, ColumnCount> widths{};
-    widths_.resize(ends_.size());
-    for (std::size_t n = 0; n < ends_.size(); ++n) {
-        widths_[n] = DisplayWidth(cell(n));
-        widths[n % ColumnCount] = std::max(widths[n % ColumnCount], widths_[n]);
-    }
-    for (std::size_t r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < ColumnCount; ++c) {
-            const std::size_t n = r * ColumnCount + c;
-            out += cell(n);
-            if (c + 1 < ColumnCount) out.append(widths[c] - widths_[n] + 2, ' ');
-        }
-        out += '\n';
+    std::uint32_t begin = 0;
+    for (std::size_t n = 0; n < cellEnds_.size(); ++n) {
+        const CellEnd end = cellEnds_[n];
+        out.Put(std::string_view(cells_).substr(begin, end.at - begin));
+        begin = end.at;
+        const std::size_t column = n % ColumnCount;
+        if (column + 1 < ColumnCount) out.PutRepeated(' ', widths[column] - end.width + 2);
+        else out.Put('\n');
     }
 }
 
@@ -129,16 +156,17 @@ std::string TsvHeading(bool withFileColumn, bool withLineColumn) {
     return heading;
 }
 
-void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const CellStyle& style,
                    std::string_view lead) {
+    OutputCursor out(text);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        out += lead;
+        out.Put(lead);
         for (int c = 0; c < ColumnCount; ++c) {
-            const std::size_t from = out.size();
+            const std::size_t from = out.Position();
             AppendCell(out, c, static_cast<int>(k), blocks[k], style);
             if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(out, from);
-            out += c + 1 < ColumnCount ? '\t' : '\n';
+            out.Put(c + 1 < ColumnCount ? '\t' : '\n');
         }
     }
 }

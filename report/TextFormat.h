@@ -30,22 +30,27 @@ private:
     // after the other, and where each ends into ends_.
     void CollectCells(const mbus::TMbusHelper& decoder);
 
+    // Where a cell ends in cells_, and how many columns of a terminal it takes.
+    struct CellEnd {
+        std::uint32_t at;
+        std::uint32_t width;
+    };
+
     CellStyle style_;
     std::string cells_;
-    std::vector<std::uint32_t> ends_;    // where each cell ends in cells_
-    std::vector<std::size_t> widths_;    // each cell's display width
+    std::vector<CellEnd> cellEnds_; // one per cell, captions first
 };
 
 // Control characters (U+0000 to U+001F, U+007F to U+009F) written since
-// `from` become a visible \xHH each; other characters, the backslash among
-// them, stay as they are.
-void MakeControlsVisible(std::string& utf8, std::size_t from);
+// `from` (a Position of the cursor) become a visible \xHH each; other
+// characters, the backslash among them, stay as they are.
+void MakeControlsVisible(OutputCursor& out, std::size_t from);
 
 // The record table as tab-separated values. Columns of the caller's own may
 // come first: "file" and "line" in the heading, and in each row `lead`, their
 // cells each followed by a tab ("a.txt\t3\t").
 [[nodiscard]] std::string TsvHeading(bool withFileColumn, bool withLineColumn);
-void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const CellStyle& style,
                    std::string_view lead = {});
 
 // Rows under the column captions, tab-separated; for pasting into a spreadsheet.

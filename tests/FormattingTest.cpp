@@ -18,15 +18,17 @@ const QLocale Comma(QLocale::Russian, QLocale::Russia);
 
 std::string GeneralFloat(double value, std::string_view point = ".") {
     std::string text = "before:";
-    AppendGeneralFloat(text, value, point);
+    {
+        OutputCursor out(text);
+        AppendGeneralFloat(out, value, point);
+    }
     EXPECT_EQ(text.substr(0, 7), "before:");
     return text.substr(7);
 }
 
 std::string DateTimeText(mbus::TDateTime moment, const QLocale& locale) {
-    std::string text;
-    DateTimeWriter(locale).Append(text, moment);
-    return text;
+    const DateTimeWriter writer(locale);
+    return WrittenText([&](OutputCursor& out) { writer.Append(out, moment); });
 }
 
 // What QLocale itself writes: the short date, and for a moment that is not
@@ -44,7 +46,7 @@ std::string ByQLocale(mbus::TDateTime moment, const QLocale& locale) {
 
 std::string Windows1251(std::span<const std::uint8_t> bytes) {
     std::string text;
-    AppendWindows1251(text, bytes);
+    AppendWindows1251(text, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return text;
 }
 } // namespace
@@ -151,7 +153,10 @@ TEST(Hex, UpperCaseDigitPairs) {
     const std::uint8_t bytes[] = {0x00, 0x8c, 0xFF};
     EXPECT_EQ(Hex(0x0A), "0A");
     std::string text = "x";
-    AppendHexRun(text, bytes);
-    AppendHexRun(text, {});
+    {
+        OutputCursor out(text);
+        AppendHexRun(out, bytes);
+        AppendHexRun(out, {});
+    }
     EXPECT_EQ(text, "x008CFF");
 }
