@@ -124,28 +124,6 @@ QString Hex(std::uint8_t b) {
     return QString(reinterpret_cast<const QChar*>(digits), 2);
 }
 
-void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes) {
-    char* at = out.Room(2 * bytes.size());
-    for (std::uint8_t b : bytes) {
-        *at++ = HexDigits[b >> 4];
-        *at++ = HexDigits[b & 15];
-    }
-    out.Advance(at);
-}
-
-void AppendDecimal(OutputCursor& out, long long n, int width) {
-    constexpr std::size_t MostDigits = 20; // a sign and 19 digits
-    const auto wanted = static_cast<std::ptrdiff_t>(std::max(width, 1));
-    char* at = out.Room(MostDigits + static_cast<std::size_t>(wanted));
-    char* end = std::to_chars(at, at + MostDigits, n).ptr;
-    if (end - at < wanted) {
-        std::copy_backward(at, end, at + wanted);
-        std::fill(at, at + (wanted - (end - at)), '0');
-        end = at + wanted;
-    }
-    out.Advance(end);
-}
-
 namespace {
 
 // The most bytes the general format writes besides its decimal point: a

@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,10 +22,29 @@ inline constexpr char HexDigits[] = "0123456789ABCDEF";
 // A byte as two upper-case hexadecimal digits.
 [[nodiscard]] QString Hex(std::uint8_t b);
 // Bytes as hex digit pairs joined without separator, appended to UTF-8 text.
-void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes);
+// Inline, as the reports write a few of these for every record.
+inline void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes) {
+    char* at = out.Room(2 * bytes.size());
+    for (std::uint8_t b : bytes) {
+        *at++ = HexDigits[b >> 4];
+        *at++ = HexDigits[b & 15];
+    }
+    out.Advance(at);
+}
 
-// n in decimal, with leading zeros up to `width` digits.
-void AppendDecimal(OutputCursor& out, long long n, int width = 1);
+// n in decimal, with leading zeros up to `width` digits; inline as AppendHexRun.
+inline void AppendDecimal(OutputCursor& out, long long n, int width = 1) {
+    constexpr std::size_t MostDigits = 20; // a sign and 19 digits
+    const auto wanted = static_cast<std::ptrdiff_t>(std::max(width, 1));
+    char* at = out.Room(MostDigits + static_cast<std::size_t>(wanted));
+    char* end = std::to_chars(at, at + MostDigits, n).ptr;
+    if (end - at < wanted) {
+        std::copy_backward(at, end, at + wanted);
+        std::fill(at, at + (wanted - (end - at)), '0');
+        end = at + wanted;
+    }
+    out.Advance(end);
+}
 
 // The general float format: at most 15 significant digits, no trailing zeros,
 // plain notation from 0.00001 up to 15 integer digits, else scientific with a

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <type_traits>
 
 namespace report {
@@ -70,13 +69,14 @@ qsizetype LongestLine(QStringView text) {
 
 // Almost every token of a dump is two hex digits followed by a separator
 // or the end of the text: such a token is read whole, here, rather than
-// character by character as any other token is.
-template <class Unit> std::optional<std::uint8_t> DigitPairAt(const Unit* text, qsizetype at, qsizetype end) {
-    if (end - at < 2) return std::nullopt;
+// character by character as any other token is. Gives the byte, or -1
+// for any other token.
+template <class Unit> int DigitPairAt(const Unit* text, qsizetype at, qsizetype end) {
+    if (end - at < 2) return -1;
     const std::int8_t high = ClassOf(text[at]);
     const std::int8_t low = ClassOf(text[at + 1]);
-    if (high < 0 || low < 0 || (end - at > 2 && ClassOf(text[at + 2]) != Separator)) return std::nullopt;
-    return static_cast<std::uint8_t>(high << 4 | low);
+    if ((high | low) < 0 || (end - at > 2 && ClassOf(text[at + 2]) != Separator)) return -1;
+    return high << 4 | low;
 }
 
 // UTF-8 text that is no plain dump; it is read again as text, so that the
@@ -95,6 +95,7 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
     while (last > first && text[last - 1] <= u' ') --last;
 
     HexDump dump;
+    int count = 0; // kept in a local, as stores of bytes could change dump.count
     if constexpr (IsText)
         dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
     for (qsizetype position = first; position < last;) {
@@ -102,10 +103,10 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             ++position;
             continue;
         }
-        if (dump.count == HexDump::Capacity)
+        if (count == HexDump::Capacity)
             throw AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта");
-        if (const std::optional<std::uint8_t> pair = DigitPairAt(text, position, last)) {
-            dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = *pair;
+        if (const int pair = DigitPairAt(text, position, last); pair >= 0) {
+            dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(pair);
             if constexpr (IsText) dump.tokens.push_back({position, 2});
             position += 3;
             continue;
@@ -120,9 +121,10 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             if constexpr (IsText) NotAnInteger(QStringView(text, last), start);
             else throw NotPlainDump{};
         }
-        dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = static_cast<std::uint8_t>(value);
+        dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(value);
         if constexpr (IsText) dump.tokens.push_back({start, position - start});
     }
+    dump.count = count;
     return dump;
 }
 

@@ -3,6 +3,8 @@
 #include "Formatting.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace report {
 namespace {
@@ -67,10 +69,50 @@ constexpr std::array<bool, 256> MayBeginControl = [] {
     return may;
 }();
 
+// Whether any of eight bytes may begin a control character, all tested at
+// once. For n up to 0x80, (w - n × Lanes) & ~w & Tops is not zero exactly
+// when some byte of w is below n: the first such byte borrows into its top
+// bit, and no byte before it borrows. w ^ (b × Lanes) turns bytes equal to b
+// into zeros, the only bytes below 1.
+constexpr std::uint64_t Lanes = 0x0101'0101'0101'0101;
+constexpr std::uint64_t Tops = 0x8080'8080'8080'8080;
+constexpr std::uint64_t BelowIn(std::uint64_t w, std::uint64_t n) { return (w - n * Lanes) & ~w & Tops; }
+constexpr bool MayHoldControl(std::uint64_t w) {
+    return (BelowIn(w, 0x20) | BelowIn(w ^ (0x7F * Lanes), 1) | BelowIn(w ^ (0xC2 * Lanes), 1)) != 0;
+}
+static_assert(!MayHoldControl(0x4142'4344'D09E'D0B1) && MayHoldControl(0x4142'431F'4546'4748) &&
+              MayHoldControl(0x7F41'4243'4445'4647) && MayHoldControl(0x4142'4344'4546'47C2));
+
 std::size_t FirstControl(std::string_view utf8) {
-    for (std::size_t at = 0; at < utf8.size(); ++at)
+    std::size_t at = 0;
+    // Whole words without a candidate are passed over; a control character
+    // that starts in one word and ends in the next starts with 0xC2, which
+    // stops the skipping.
+    for (std::uint64_t word; at + sizeof word <= utf8.size(); at += sizeof word) {
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        if (MayHoldControl(word)) break;
+    }
+    for (; at < utf8.size(); ++at)
         if (MayBeginControl[static_cast<unsigned char>(utf8[at])] && ControlAt(utf8, at) != 0) return at;
     return utf8.size();
+}
+
+// The table's fast path. Cells are short, and so are the blanks after them:
+// both are copied in pieces of 16 bytes, which the compiler turns into one
+// load and store each, with no call. The last piece runs past the end into
+// room that what follows writes over; the cells end in a Piece of spare
+// bytes, so that no piece reads past them.
+constexpr std::size_t Piece = 16;
+constexpr char Blanks[Piece + 1] = "                ";
+
+char* CopyInPieces(char* at, const char* from, std::size_t size) {
+    for (std::size_t k = 0; k < size; k += Piece) std::memcpy(at + k, from + k, Piece);
+    return at + size;
+}
+
+char* PutBlanks(char* at, std::size_t count) {
+    for (std::size_t k = 0; k < count; k += Piece) std::memcpy(at + k, Blanks, Piece);
+    return at + count;
 }
 
 } // namespace
@@ -121,13 +163,21 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
             ended(from, Ascii[static_cast<std::size_t>(c)]);
         }
     }
+    out.PutRepeated('\0', Piece); // read, never written out (CopyInPieces)
 }
 
 void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decoder) {
     CollectCells(decoder);
+    const std::size_t rows = cellEnds_.size() / ColumnCount;
+    const auto rowCells = [this](std::size_t row) { return std::span(cellEnds_).subspan(row * ColumnCount, ColumnCount); };
     std::array<std::size_t, ColumnCount> widths{};
-    for (std::size_t n = 0; n < cellEnds_.size(); ++n)
-        widths[n % ColumnCount] = std::max<std::size_t>(widths[n % ColumnCount], cellEnds_[n].width);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::span<const CellEnd> cells = rowCells(r);
+        for (std::size_t c = 0; c < ColumnCount; ++c) widths[c] = std::max<std::size_t>(widths[c], cells[c].width);
+    }
+    // The most blanks a row takes: a column's width and two, but after the last column.
+    std::size_t mostBlanks = 0;
+    for (std::size_t c = 0; c + 1 < ColumnCount; ++c) mostBlanks += widths[c] + 2;
 
     OutputCursor out(text);
     AppendDeviceLines(out, decoder);
@@ -139,13 +189,16 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     out.Put("\n\n");
 
     std::uint32_t begin = 0;
-    for (std::size_t n = 0; n < cellEnds_.size(); ++n) {
-        const CellEnd end = cellEnds_[n];
-        out.Put(std::string_view(cells_).substr(begin, end.at - begin));
-        begin = end.at;
-        const std::size_t column = n % ColumnCount;
-        if (column + 1 < ColumnCount) out.PutRepeated(' ', widths[column] - end.width + 2);
-        else out.Put('\n');
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::span<const CellEnd> cells = rowCells(r);
+        char* at = out.Room(cells.back().at - begin + mostBlanks + 1 + Piece);
+        for (std::size_t c = 0; c < ColumnCount; ++c) {
+            at = CopyInPieces(at, cells_.data() + begin, cells[c].at - begin);
+            begin = cells[c].at;
+            if (c + 1 < ColumnCount) at = PutBlanks(at, widths[c] - cells[c].width + 2);
+        }
+        *at++ = '\n';
+        out.Advance(at);
     }
 }
 
