@@ -34,6 +34,8 @@ inline void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes)
 
 // n in decimal, with leading zeros up to `width` digits; inline as AppendHexRun.
 inline void AppendDecimal(OutputCursor& out, long long n, int width = 1) {
+    // Most numbers of a row are one digit: tariff, storage number, function.
+    if (n >= 0 && n < 10 && width <= 1) return out.Put(static_cast<char>('0' + n));
     constexpr std::size_t MostDigits = 20; // a sign and 19 digits
     const auto wanted = static_cast<std::ptrdiff_t>(std::max(width, 1));
     char* at = out.Room(MostDigits + static_cast<std::size_t>(wanted));

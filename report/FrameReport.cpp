@@ -6,7 +6,6 @@
 #include <variant>
 
 namespace report {
-namespace {
 
 void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const CellStyle& style) {
     switch (record.VType) {
@@ -23,6 +22,8 @@ void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const Ce
     default: AppendGeneralFloat(out, mbus::ValueAsDouble(record.varValue) * record.DV.Mult, style.decimalPoint);
     }
 }
+
+namespace {
 
 void AppendHexLine(OutputCursor& out, std::string_view caption, std::span<const std::uint8_t> bytes, bool blankAfterEach) {
     out.Put(caption);
@@ -49,32 +50,14 @@ QString ByteCountLine(const HexDump& dump) {
     return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.DeclaredSize());
 }
 
-void AppendCell(OutputCursor& out, int column, int index, const mbus::Block& record, const CellStyle& style) {
-    switch (column) {
-    case 0: return AppendDecimal(out, index + 1);
-    case 1: return AppendHexRun(out, {&record.DIF, 1});
-    case 2: return AppendHexRun(out, record.DIFE.span());
-    case 3: return AppendHexRun(out, {&record.VIF, 1});
-    case 4: return AppendHexRun(out, record.VIFE.span());
-    case 5: return AppendHexRun(out, record.Value.span());
-    case 6: return AppendValueTimesMult(out, record, style);
-    case 7: return out.Put(record.DV.Description);
-    case 8: return out.Put(record.DV.asUnit);
-    case 9: return AppendGeneralFloat(out, record.DV.Mult, style.decimalPoint);
-    case 10: return AppendDecimal(out, record.DE.DeviceUnit);
-    case 11: return AppendDecimal(out, record.DE.Tariff);
-    case 12: return AppendDecimal(out, record.DE.StorageNumber);
-    case 13: return AppendDecimal(out, record.DB.FunctionField);
-    default: out.Put(mbus::ValueTypeName(record.VType));
-    }
-}
-
 RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style) {
     RecordRow row;
-    for (int c = 0; c < ColumnCount; ++c) {
-        const std::string cell = WrittenText([&](OutputCursor& out) { AppendCell(out, c, index, record, style); });
-        row[static_cast<std::size_t>(c)] = QString::fromStdString(cell);
-    }
+    std::string cells;
+    OutputCursor out(cells);
+    AppendRecordCells(out, index, record, style, [&](int column, std::size_t from) {
+        const std::string_view cell = out.WrittenSince(from);
+        row[static_cast<std::size_t>(column)] = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+    });
     return row;
 }
 

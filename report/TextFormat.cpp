@@ -156,12 +156,10 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     }
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        for (int c = 0; c < ColumnCount; ++c) {
-            const std::size_t from = out.Position();
-            AppendCell(out, c, static_cast<int>(k), blocks[k], style_);
-            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(out, from);
-            ended(from, Ascii[static_cast<std::size_t>(c)]);
-        }
+        AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from) {
+            if (FreeText[static_cast<std::size_t>(column)]) MakeControlsVisible(out, from);
+            ended(from, Ascii[static_cast<std::size_t>(column)]);
+        });
     }
     out.PutRepeated('\0', Piece); // read, never written out (CopyInPieces)
 }
@@ -215,12 +213,10 @@ void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const Ce
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         out.Put(lead);
-        for (int c = 0; c < ColumnCount; ++c) {
-            const std::size_t from = out.Position();
-            AppendCell(out, c, static_cast<int>(k), blocks[k], style);
-            if (FreeText[static_cast<std::size_t>(c)]) MakeControlsVisible(out, from);
-            out.Put(c + 1 < ColumnCount ? '\t' : '\n');
-        }
+        AppendRecordCells(out, static_cast<int>(k), blocks[k], style, [&out](int column, std::size_t from) {
+            if (FreeText[static_cast<std::size_t>(column)]) MakeControlsVisible(out, from);
+            out.Put(column + 1 < ColumnCount ? '\t' : '\n');
+        });
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's formats for people and for spreadsheets; the cells are
-// the window's own texts (AppendCell), with their control characters made
+// the window's own texts (AppendRecordCells), with their control characters made
 // visible (MakeControlsVisible), so that no value from a meter can drive a terminal
 // or start a line or a cell of its own. Both write UTF-8 straight onto the
 // end of the output, cell by cell, with no text object per cell.
