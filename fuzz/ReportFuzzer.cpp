@@ -54,7 +54,7 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
     ZORVIK_FUZZ_REQUIRE(frame.device.size() == 3 && frame.header.size() == 7 && frame.mdh.size() == 2);
     ZORVIK_FUZZ_REQUIRE(frame.warning.isEmpty() == decoder.ScanBlocksError().empty());
     int next = static_cast<int>(mbus::FirstRecordOffset);
-    for (const report::FrameRange& range : frame.recordRanges) {
+    for (const mbus::FrameSpan& range : frame.recordRanges) {
         ZORVIK_FUZZ_REQUIRE(range.offset == next && range.size >= 2);
         next += range.size;
     }

@@ -1,7 +1,5 @@
 #include "SerialTransport.h"
 
-#include "LinkError.h"
-
 namespace meterlink {
 namespace {
 
@@ -11,37 +9,29 @@ constexpr int WriteTimeoutMs = 2000;
 
 } // namespace
 
-SerialTransport::SerialTransport(const QString& device, int baud, bool evenParity) : name_(device) {
-    port_.setPortName(device);
-    if (!port_.open(QIODevice::ReadWrite)) Fail(QStringLiteral("cannot open: ") + port_.errorString());
-    const bool configured = port_.setBaudRate(baud) && port_.setDataBits(QSerialPort::Data8) &&
-                            port_.setParity(evenParity ? QSerialPort::EvenParity : QSerialPort::NoParity) && port_.setStopBits(QSerialPort::OneStop) &&
-                            port_.setFlowControl(QSerialPort::NoFlowControl);
-    if (!configured) Fail(QStringLiteral("cannot set %1 baud %2: %3").arg(baud).arg(evenParity ? "8E1" : "8N1", port_.errorString()));
-}
-
-void SerialTransport::Fail(const QString& what) const {
-    throw LinkError((name_ + QStringLiteral(": ") + what).toStdString());
-}
-
-void SerialTransport::Write(const QByteArray& bytes) {
-    if (port_.write(bytes) != bytes.size()) Fail(QStringLiteral("closed: ") + port_.errorString());
-    while (port_.bytesToWrite() > 0)
-        if (!port_.waitForBytesWritten(WriteTimeoutMs)) Fail(QStringLiteral("closed: ") + port_.errorString());
+SerialTransport::SerialTransport(const QString& device, int baud, bool evenParity)
+    : DeviceTransport(device, WriteTimeoutMs) {
+    device_.setPortName(device);
+    if (!device_.open(QIODevice::ReadWrite)) Fail(QStringLiteral("cannot open: ") + device_.errorString());
+    const bool configured = device_.setBaudRate(baud) && device_.setDataBits(QSerialPort::Data8) &&
+                            device_.setParity(evenParity ? QSerialPort::EvenParity : QSerialPort::NoParity) &&
+                            device_.setStopBits(QSerialPort::OneStop) &&
+                            device_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!configured)
+        Fail(QStringLiteral("cannot set %1 baud %2: %3").arg(baud).arg(evenParity ? "8E1" : "8N1", device_.errorString()));
 }
 
 QByteArray SerialTransport::Read(qsizetype maxBytes, QDeadlineTimer deadline) {
-    if (port_.bytesAvailable() == 0 &&
-        !port_.waitForReadyRead(RemainingMs(deadline))) {
-        const QSerialPort::SerialPortError error = port_.error();
+    if (device_.bytesAvailable() == 0 && !device_.waitForReadyRead(RemainingMs(deadline))) {
+        const QSerialPort::SerialPortError error = device_.error();
         if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError)
-            Fail(QStringLiteral("closed: ") + port_.errorString());
-        port_.clearError();
+            Fail(QStringLiteral("closed: ") + device_.errorString());
+        device_.clearError();
         return {};
     }
-    return port_.read(maxBytes);
+    return device_.read(maxBytes);
 }
 
-void SerialTransport::Close() { port_.close(); }
+void SerialTransport::Close() { device_.close(); }
 
 } // namespace meterlink

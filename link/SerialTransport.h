@@ -2,29 +2,21 @@
 // A meter behind an M-Bus level converter on a serial port: 8 data bits, even
 // parity, one stop bit, as EN 13757-2 prescribes.
 
-#include "Transport.h"
+#include "DeviceTransport.h"
 
 #include <QSerialPort>
 
 namespace meterlink {
 
-class SerialTransport final : public Transport {
+class SerialTransport final : public DeviceTransport<QSerialPort> {
 public:
     // Opens the port ("COM3", "/dev/ttyUSB0"), or throws LinkError naming it
     // and why. Without even parity only for a line that has none, such as the
     // pseudo-terminal of a simulated meter.
     SerialTransport(const QString& device, int baud, bool evenParity = true);
 
-    void Write(const QByteArray& bytes) override;
     QByteArray Read(qsizetype maxBytes, QDeadlineTimer deadline) override;
     void Close() override;
-    [[nodiscard]] QString Name() const override { return name_; }
-
-private:
-    [[noreturn]] void Fail(const QString& what) const;
-
-    QSerialPort port_;
-    QString name_;
 };
 
 } // namespace meterlink

@@ -1,7 +1,7 @@
 #pragma once
 // A meter behind an M-Bus gateway that passes the bytes through a TCP port.
 
-#include "Transport.h"
+#include "DeviceTransport.h"
 
 #include <QTcpSocket>
 
@@ -9,21 +9,13 @@
 
 namespace meterlink {
 
-class TcpTransport final : public Transport {
+class TcpTransport final : public DeviceTransport<QTcpSocket> {
 public:
     // Connects, or throws LinkError naming HOST:PORT and why (refused, no such host, timeout).
     TcpTransport(const QString& host, quint16 port, std::chrono::milliseconds connectTimeout);
 
-    void Write(const QByteArray& bytes) override;
     QByteArray Read(qsizetype maxBytes, QDeadlineTimer deadline) override;
     void Close() override;
-    [[nodiscard]] QString Name() const override { return name_; }
-
-private:
-    [[noreturn]] void Fail(const QString& what) const;
-
-    QTcpSocket socket_;
-    QString name_;
 };
 
 } // namespace meterlink

@@ -99,7 +99,7 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
         report.rows.append(RecordCells(static_cast<int>(k), blocks[k], style));
     report.recordRanges = RecordRanges(decoder);
     report.mdh = Hex(decoder.MDH());
-    if (const std::optional<std::uint16_t> mdh = decoder.MDHOffset()) report.mdhRange = FrameRange{*mdh, 1};
+    if (const std::optional<std::uint16_t> mdh = decoder.MDHOffset()) report.mdhRange = mbus::FrameSpan{*mdh, 1};
     report.warning = ScanWarning(decoder);
     return report;
 }
@@ -109,21 +109,21 @@ QString ScanWarning(const mbus::TMbusHelper& decoder) {
     return QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
 }
 
-QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder) {
-    QList<FrameRange> ranges;
+QList<mbus::FrameSpan> RecordRanges(const mbus::TMbusHelper& decoder) {
+    QList<mbus::FrameSpan> ranges;
     ranges.reserve(decoder.Count());
-    for (const mbus::Block& record : decoder.Blocks()) ranges.append(RangeOf(record.Places.Record()));
+    for (const mbus::Block& record : decoder.Blocks()) ranges.append(record.Places.Record());
     return ranges;
 }
 
-QString RecordBytesText(FrameRange range, int bytesRead) {
+QString RecordBytesText(mbus::FrameSpan range, int bytesRead) {
     return QStringLiteral("байты %1–%2 из %3").arg(range.offset + 1).arg(range.offset + range.size).arg(bytesRead);
 }
 
-QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, FrameRange range) {
+QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, mbus::FrameSpan range) {
     QList<TokenSpan> spans;
-    const auto first = static_cast<qsizetype>(std::max(range.offset, 0));
-    const auto end = std::min(static_cast<qsizetype>(range.offset) + range.size, static_cast<qsizetype>(dump.tokens.size()));
+    const auto first = static_cast<qsizetype>(range.offset);
+    const auto end = std::min(static_cast<qsizetype>(range.end()), static_cast<qsizetype>(dump.tokens.size()));
     for (qsizetype k = first; k < end; ++k) {
         const TokenSpan& token = dump.tokens[static_cast<std::size_t>(k)];
         if (!spans.isEmpty()) {

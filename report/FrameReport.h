@@ -28,24 +28,16 @@ inline constexpr std::array<std::u16string_view, ColumnCount> ColumnCaptions = {
 
 using RecordRow = std::array<QString, ColumnCount>;
 
-// A run of frame bytes: 0-based position of its first byte, and its size.
-struct FrameRange {
-    int offset = 0;
-    int size = 0;
-};
-
-[[nodiscard]] constexpr FrameRange RangeOf(mbus::FrameSpan span) noexcept { return {span.offset, span.size}; }
-
 // The twelve bytes of the fixed header, after start, length twice, start, C, A and CI.
-inline constexpr FrameRange FixedHeaderRange{mbus::FixedHeaderOffset, mbus::FixedHeaderSize};
+inline constexpr mbus::FrameSpan FixedHeaderRange{mbus::FixedHeaderOffset, mbus::FixedHeaderSize};
 
 struct FrameReport {
     QStringList device;   // "PrimaryID: …", "Тип прибора: …", "Версия: …"
     QStringList header;   // the seven fixed-header lines
     QList<RecordRow> rows;
-    QList<FrameRange> recordRanges; // one per row
+    QList<mbus::FrameSpan> recordRanges; // one per row
     QString mdh;          // two hex digits
-    std::optional<FrameRange> mdhRange; // the byte the scan left over as the MDH, if it left one
+    std::optional<mbus::FrameSpan> mdhRange; // the byte the scan left over as the MDH, if it left one
     QString warning;      // "Внимание! …", or empty after a complete scan
 };
 
@@ -125,15 +117,15 @@ void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader&
 
 // Where each stored record lies in the frame, DIF to last data byte, as the
 // decoder read it.
-[[nodiscard]] QList<FrameRange> RecordRanges(const mbus::TMbusHelper& decoder);
+[[nodiscard]] QList<mbus::FrameSpan> RecordRanges(const mbus::TMbusHelper& decoder);
 
 // "байты 19–24 из 121": where a record lies, 1-based, among the bytes read.
-[[nodiscard]] QString RecordBytesText(FrameRange range, int bytesRead);
+[[nodiscard]] QString RecordBytesText(mbus::FrameSpan range, int bytesRead);
 
 // Where frame bytes stand in the text they were read from: one span per line,
 // from the first token's start to the last token's end, so the blanks between
 // bytes are covered and line breaks are not. Bytes past the text are left out.
-[[nodiscard]] QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, FrameRange range);
+[[nodiscard]] QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, mbus::FrameSpan range);
 
 // An error's message as the error box shows it: a full stop is added unless
 // the last character is a full stop or sorts below it (a closing parenthesis).

@@ -1,5 +1,6 @@
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "MessageOf.h"
 #include "SampleAnswer.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,7 @@ using namespace mbus;
 namespace {
 
 std::string RejectionOf(const Bytes& frame) {
-    try {
-        TMbusHelper decoder;
-        decoder.AnswerFromSlave(frame);
-    } catch (const EMbusError& e) {
-        return e.what();
-    }
-    return "accepted";
+    return MessageOf<EMbusError>([&] { TMbusHelper().AnswerFromSlave(frame); });
 }
 
 Bytes Sample() { return {SampleAnswer.begin(), SampleAnswer.end()}; }
@@ -102,7 +97,7 @@ TEST(Acceptance, RejectionsInTheOrderOfTheChecks) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RejectionOf(c.frame), c.message);
     }
-    EXPECT_EQ(RejectionOf(LongFrameWith({})), "accepted"); // L = 15: the header alone
+    EXPECT_EQ(RejectionOf(LongFrameWith({})), NothingThrown); // L = 15: the header alone
 }
 
 TEST(Acceptance, NeverReadsPastTheGivenCount) {

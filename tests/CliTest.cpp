@@ -12,16 +12,8 @@
 namespace {
 
 QString ExpectedTsv(QChar decimalPoint) {
-    QString tsv = "N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType\n";
-    for (const auto& row : SampleTable) {
-        QStringList cells;
-        for (int c = 0; c < 15; ++c) {
-            QString cell = QString::fromUtf8(row[c]);
-            if (c == 6 || c == 9) cell.replace(u'.', decimalPoint);
-            cells += cell;
-        }
-        tsv += cells.join('\t') + '\n';
-    }
+    QString tsv = CaptionLine + u'\n';
+    for (int row = 0; row < 16; ++row) tsv += SampleLine(row, decimalPoint) + u'\n';
     return tsv;
 }
 
@@ -42,11 +34,8 @@ TEST(ZorvikDecode, TextReportOfTheSample) {
     EXPECT_EQ(r.status, 0);
     const QStringList lines = r.out.split('\n');
     ASSERT_GE(lines.size(), 32);
-    EXPECT_EQ(lines.mid(0, 15), QStringList({"PrimaryID: 253  SecondaryID: 9264317",
-                                             "Тип прибора: Тепло (расх. в обратке)", "Версия: 1", "",
-                                             "IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01",
-                                             "Medium: 04", "Access number: 04", "Status: 00", "Signature: 00 00 ",
-                                             "", "MDH byte: 00", "", lines[14]}));
+    EXPECT_EQ(lines.mid(0, 15),
+              SampleDevice + QStringList("") + SampleHeaderLines + QStringList({"", "MDH byte: 00", "", lines[14]}));
     // Columns line up by letters, Cyrillic included: every row puts "Описание" cells at one column.
     const qsizetype descriptionColumn = lines[14].indexOf("Описание");
     EXPECT_EQ(lines[17].indexOf("Объем"), descriptionColumn);

@@ -1,5 +1,6 @@
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "MessageOf.h"
 #include "OnlyRecord.h"
 
 #include <gtest/gtest.h>
@@ -88,12 +89,8 @@ TEST(DateTime, OtherValueKindsConvertToTheInteger) {
         SCOPED_TRACE(notANumber);
         Bytes record = {0x0D, 0x6C, static_cast<std::uint8_t>(notANumber.size())};
         for (char c : notANumber) record.push_back(static_cast<std::uint8_t>(c));
-        try {
-            TMbusHelper().AnswerFromSlave(LongFrameWith(record));
-            ADD_FAILURE() << "no error";
-        } catch (const EMbusError& e) {
-            EXPECT_EQ(e.what(), "''" + notANumber + "'' is not a valid integer value");
-        }
+        EXPECT_EQ(MessageOf<EMbusError>([&] { TMbusHelper().AnswerFromSlave(LongFrameWith(record)); }),
+                  "''" + notANumber + "'' is not a valid integer value");
     }
     EXPECT_EQ(OnlyRecord({0x0D, 0x6C, 0x06, '+', '1', '1', '1', '6', '5'}).Valid, 1);
 }

@@ -1,6 +1,7 @@
 #include "DescribeVIF.h"
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "MessageOf.h"
 #include "OnlyRecord.h"
 
 #include <gtest/gtest.h>
@@ -120,12 +121,7 @@ TEST(DescribeVIF, ExtensionCodesNeedTheirVife) {
                                 std::pair{0xFD, "VIF = $FD, но VIFE - отсутствует"}}) {
         Block record;
         record.VIF = static_cast<std::uint8_t>(vif);
-        try {
-            DescribeVIF(record);
-            ADD_FAILURE() << "no error";
-        } catch (const EMbusError& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
+        EXPECT_EQ(MessageOf<EMbusError>([&] { DescribeVIF(record); }), message);
     }
 }
 

@@ -28,11 +28,7 @@
 
 namespace {
 
-QString HexText(const Bytes& frame) {
-    QString text;
-    for (std::uint8_t b : frame) text += QString::asprintf("%02X ", b);
-    return text.trimmed();
-}
+QString HexText(const Bytes& frame) { return DumpText(frame).trimmed(); }
 
 // A heat meter's answer with its volume, so that frames differ.
 Bytes AnswerWithVolume(std::uint8_t litres) { return LongFrameWith({0x04, 0x13, litres, 0x00, 0x00, 0x00, 0x02, 0x59, 0x65, 0x08}); }

@@ -1,3 +1,4 @@
+#include "Decoded.h"
 #include "FrameBuilder.h"
 #include "FrameComparison.h"
 #include "QtPrinting.h"
@@ -7,13 +8,6 @@
 using namespace report;
 
 namespace {
-
-mbus::TMbusHelper Decoded(const Bytes& records) {
-    mbus::TMbusHelper decoder;
-    const Bytes frame = LongFrameWith(records);
-    decoder.AnswerFromSlave(frame);
-    return decoder;
-}
 
 // DIF/VIF, the verdict, and the scaled values and difference.
 struct Expected {

@@ -36,10 +36,8 @@ TEST(FrameReport, SampleTexts) {
     EXPECT_EQ(ByteCountLine(dump), "Число байт в пакете 121 указанный размер 121");
 
     const FrameReport report = ReportOf(Sample, Dot);
-    EXPECT_EQ(report.device, QStringList({"PrimaryID: 253  SecondaryID: 9264317", "Тип прибора: Тепло (расх. в обратке)",
-                                          "Версия: 1"}));
-    EXPECT_EQ(report.header, QStringList({"IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01", "Medium: 04",
-                                          "Access number: 04", "Status: 00", "Signature: 00 00 "}));
+    EXPECT_EQ(report.device, SampleDevice);
+    EXPECT_EQ(report.header, SampleHeaderLines);
     EXPECT_EQ(report.mdh, "00");
     EXPECT_EQ(report.warning, "");
 }
@@ -51,9 +49,8 @@ TEST(FrameReport, SampleTableInBothSeparators) {
         ASSERT_EQ(report.rows.size(), 16);
         for (int r = 0; r < 16; ++r) {
             for (int c = 0; c < ColumnCount; ++c) {
-                QString expected = QString::fromUtf8(SampleTable[r][c]);
-                if (c == 6 || c == 9) expected.replace(u'.', locale.decimalPoint());
-                EXPECT_EQ(report.rows[r][c], expected) << "row " << r + 1 << ", column " << c + 1;
+                EXPECT_EQ(report.rows[r][c], SampleCell(r, c, locale.decimalPoint().front()))
+                    << "row " << r + 1 << ", column " << c + 1;
             }
         }
     }
@@ -63,7 +60,7 @@ TEST(FrameReport, RecordRangesTileTheDataArea) {
     const FrameReport report = ReportOf(Sample, Dot);
     ASSERT_EQ(report.recordRanges.size(), 16);
     int next = FirstRecordOffset;
-    for (const FrameRange& range : report.recordRanges) {
+    for (const mbus::FrameSpan& range : report.recordRanges) {
         EXPECT_EQ(range.offset, next);
         next += range.size;
     }
@@ -171,7 +168,7 @@ TEST(FrameReport, TextSpansCoverTokensAndTheBlanksBetweenThemLineByLine) {
     const QString text = QStringLiteral(" 68 73\n74  75\r\n\n76 ab");
     const HexDump dump = ParseHexDump(text);
     struct Case {
-        FrameRange range;
+        mbus::FrameSpan range;
         QStringList spans;
     };
     const Case cases[] = {
@@ -200,7 +197,7 @@ TEST(FrameReport, TabSeparatedRowsUnderTheCaptions) {
     const QString text = TabSeparated({first, second});
     const QStringList lines = text.split(u'\n');
     ASSERT_EQ(lines.size(), 4);
-    EXPECT_EQ(lines[0], "N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType");
+    EXPECT_EQ(lines[0], CaptionLine);
     EXPECT_EQ(lines[1], "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14");
     EXPECT_EQ(lines[2], "\t\t\t\t\t\t\tОбъем\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[3], "");

@@ -3,25 +3,11 @@
 
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "MessageOf.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 using namespace mbus;
-
-namespace {
-
-std::string MessageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const EMbusError& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-} // namespace
 
 // A text value that is no number is quoted in the message; a NUL among its
 // bytes would end what() there, and other control bytes would garble the text.
@@ -45,9 +31,9 @@ TEST(FuzzFindings, MessageQuotesEveryByteOfATextValue) {
         const Bytes frame = LongFrameWith(c.records);
         if (c.asVorlaValue) {
             decoder.AnswerFromSlave(frame);
-            EXPECT_EQ(MessageOf([&] { (void)decoder.ItemVorlaValue(0); }), c.message);
+            EXPECT_EQ(MessageOf<EMbusError>([&] { (void)decoder.ItemVorlaValue(0); }), c.message);
         } else {
-            EXPECT_EQ(MessageOf([&] { decoder.AnswerFromSlave(frame); }), c.message);
+            EXPECT_EQ(MessageOf<EMbusError>([&] { decoder.AnswerFromSlave(frame); }), c.message);
         }
     }
 }

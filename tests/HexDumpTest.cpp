@@ -1,5 +1,6 @@
 #include "AnalysisError.h"
 #include "HexDump.h"
+#include "MessageOf.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,12 +20,7 @@ std::vector<int> BytesOf(const QString& text) {
 }
 
 std::string ErrorOf(const QString& text) {
-    try {
-        (void)ParseHexDump(text);
-    } catch (const AnalysisError& e) {
-        return e.what();
-    }
-    return "parsed";
+    return MessageOf<AnalysisError>([&] { (void)ParseHexDump(text); });
 }
 
 } // namespace
@@ -91,7 +87,7 @@ TEST(ParseHexDump, NulsAndHugeTokensInTheMessage) {
 }
 
 TEST(ParseHexDump, AtMostOneLongFrameOfTokens) {
-    EXPECT_EQ(ErrorOf(QString("00 ").repeated(261)), "parsed");
+    EXPECT_EQ(ErrorOf(QString("00 ").repeated(261)), NothingThrown);
     EXPECT_EQ(ErrorOf(QString("00 ").repeated(262)), "Слишком много байт: пакет M-Bus не длиннее 261 байта");
     // A huge paste is refused at the first token too many, whatever follows.
     EXPECT_EQ(ErrorOf(QString("00 ").repeated(261) + QString("zz ").repeated(1'000'000)),

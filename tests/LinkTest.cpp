@@ -5,6 +5,7 @@
 #include "BackgroundRead.h"
 #include "Endpoint.h"
 #include "LinkError.h"
+#include "MessageOf.h"
 #include "MeterLink.h"
 #include "QtPrinting.h"
 #include "SimFrames.h"
@@ -73,14 +74,9 @@ protected:
         return telegrams;
     }
 
-    // What the read failed with; empty when it did not fail.
+    // What the read failed with.
     QString Failure(const ReadRequest& request) {
-        try {
-            Read(request);
-        } catch (const LinkError& error) {
-            return QString::fromStdString(error.what());
-        }
-        return {};
+        return QString::fromStdString(MessageOf<LinkError>([&] { Read(request); }));
     }
 
     sim::SimulatedMeter meter{Primary, sim::ThreeTelegrams()};
@@ -199,13 +195,8 @@ TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
 
 TEST_P(LinkTest, ACancelledReadSendsNothingMore) {
     const std::atomic<bool> cancelled = true;
-    QString failure;
-    try {
-        ReadMeter(Request(), [](const QByteArray&) {}, &cancelled);
-    } catch (const LinkError& error) {
-        failure = QString::fromStdString(error.what());
-    }
-    EXPECT_EQ(failure, Name() + ": cancelled");
+    EXPECT_EQ(MessageOf<LinkError>([&] { ReadMeter(Request(), [](const QByteArray&) {}, &cancelled); }),
+              (Name() + ": cancelled").toStdString());
     EXPECT_TRUE(meter.Requests().isEmpty());
 }
 
@@ -258,12 +249,8 @@ TEST(LinkOpen, NamesThePortOrHostAndWhyItCannotBeUsed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure.toStdString());
-        try {
-            (void)Open(c.endpoint);
-            ADD_FAILURE() << "opened";
-        } catch (const LinkError& error) {
-            EXPECT_TRUE(QString::fromStdString(error.what()).startsWith(c.failure)) << error.what();
-        }
+        const QString failure = QString::fromStdString(MessageOf<LinkError>([&] { (void)Open(c.endpoint); }));
+        EXPECT_TRUE(failure.startsWith(c.failure)) << failure.toStdString();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MBus.h"
+#include "MessageOf.h"
 #include "Mask.h"
 
 #include <gtest/gtest.h>
@@ -42,12 +43,7 @@ TEST(MatchMask, MoreThanEightPositionalSymbolsAreRejected) {
     EXPECT_NO_THROW(MatchMask("E000 0000", 0, result));
     for (const char* mask : {"E0000 0000", "E111 1111 1", "000000000"}) {
         SCOPED_TRACE(mask);
-        try {
-            MatchMask(mask, 0, result);
-            ADD_FAILURE() << "no error";
-        } catch (const EMbusError& e) {
-            EXPECT_STREQ(e.what(), "Неверно задана маска VIF");
-        }
+        EXPECT_EQ(MessageOf<EMbusError>([&] { MatchMask(mask, 0, result); }), "Неверно задана маска VIF");
     }
 }
 

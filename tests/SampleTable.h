@@ -1,5 +1,17 @@
 #pragma once
-// The record table that the sample answer gives, as the window shows it.
+// What the sample answer gives: the device's and the header's lines, and the
+// record table as the window shows it and as a copied or written table gives
+// it: the captions' line, then a line a row.
+
+#include <QChar>
+#include <QString>
+#include <QStringList>
+
+inline const QStringList SampleDevice = {"PrimaryID: 253  SecondaryID: 9264317", "Тип прибора: Тепло (расх. в обратке)",
+                                         "Версия: 1"};
+inline const QStringList SampleHeaderLines = {"IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01",
+                                              "Medium: 04",  "Access number: 04",   "Status: 00",
+                                              "Signature: 00 00 "};
 
 // The sample's table with "." as the decimal separator.
 inline const char* const SampleTable[16][15] = {
@@ -21,3 +33,22 @@ inline const char* const SampleTable[16][15] = {
     {"15", "84", "40", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "1", "0", "0", "0", "vtInt"},
     {"16", "84", "8040", "14", "", "00000000", "0", "Объем", "куб.м.", "0.01", "2", "0", "0", "0", "vtInt"},
 };
+
+// The column captions, tab-separated, as a copied or written table begins.
+inline const QString CaptionLine =
+    QStringLiteral("N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType");
+
+// A cell of the sample's table with the given decimal separator, which only
+// "Val*Mult" and "Mult" carry.
+inline QString SampleCell(int row, int column, QChar separator) {
+    QString cell = QString::fromUtf8(SampleTable[row][column]);
+    if (column == 6 || column == 9) cell.replace(u'.', separator);
+    return cell;
+}
+
+// A row of the sample's table, its cells tab-separated.
+inline QString SampleLine(int row, QChar separator) {
+    QString line = SampleCell(row, 0, separator);
+    for (int column = 1; column < 15; ++column) line += u'\t' + SampleCell(row, column, separator);
+    return line;
+}

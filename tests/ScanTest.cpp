@@ -1,5 +1,7 @@
+#include "Decoded.h"
 #include "FrameBuilder.h"
 #include "MBus.h"
+#include "MessageOf.h"
 #include "OnlyRecord.h"
 #include "SampleAnswer.h"
 
@@ -8,16 +10,6 @@
 #include <optional>
 
 using namespace mbus;
-
-namespace {
-
-TMbusHelper Decoded(const Bytes& records) {
-    TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith(records));
-    return decoder;
-}
-
-} // namespace
 
 class SampleScan : public ::testing::Test {
 protected:
@@ -89,12 +81,7 @@ TEST_F(SampleScan, ItemIsACopyAndIndexIsChecked) {
     EXPECT_EQ(decoder.Item(6).DV.Description, "Темп-ра подачи");
     for (std::int32_t index : {-1, 16, 1000}) {
         SCOPED_TRACE(index);
-        try {
-            (void)decoder.Item(index);
-            ADD_FAILURE() << "no error";
-        } catch (const EMbusError& e) {
-            EXPECT_STREQ(e.what(), "Выход за границы массива");
-        }
+        EXPECT_EQ(MessageOf<EMbusError>([&] { (void)decoder.Item(index); }), "Выход за границы массива");
         EXPECT_THROW((void)decoder.ItemVorlaValue(index), EMbusError);
     }
 }
@@ -306,12 +293,8 @@ TEST(Scan, ScanBlocksErrorIsWritable) {
 TEST(Scan, VorlaValueOfTextAndDates) {
     const TMbusHelper text = Decoded({0x0D, 0x13, 0x04, '1', '2', '.', '5', 0x0D, 0x13, 0x02, 'a', 'b'});
     EXPECT_DOUBLE_EQ(text.ItemVorlaValue(0), 12.5 * 0.001);
-    try {
-        (void)text.ItemVorlaValue(1);
-        ADD_FAILURE() << "no error";
-    } catch (const EMbusError& e) {
-        EXPECT_STREQ(e.what(), "''ab'' is not a valid floating point value");
-    }
+    EXPECT_EQ(MessageOf<EMbusError>([&] { (void)text.ItemVorlaValue(1); }),
+              "''ab'' is not a valid floating point value");
     const TMbusHelper date = Decoded({0x02, 0x6C, 0x7D, 0x2B});
     EXPECT_DOUBLE_EQ(date.ItemVorlaValue(0), 0.0); // a date's Mult is 0
     const TMbusHelper dateTime = Decoded({0x04, 0x6D, 0x1E, 0x0E, 0x7D, 0x2B});

@@ -15,20 +15,6 @@
 
 namespace {
 
-const QStringList SampleDevice = {"PrimaryID: 253  SecondaryID: 9264317", "Тип прибора: Тепло (расх. в обратке)",
-                                  "Версия: 1"};
-const QStringList SampleHeaderLines = {"IDNumber: 17 43 26 09 ", "Manufacture: D4 4E ", "Version: 01",
-                                       "Medium: 04", "Access number: 04", "Status: 00", "Signature: 00 00 "};
-
-// Columns that carry the decimal separator: "Val*Mult" and "Mult".
-bool HasSeparator(int column) { return column == 6 || column == 9; }
-
-QString SampleCell(int row, int column, QChar separator) {
-    QString cell = QString::fromUtf8(SampleTable[row][column]);
-    if (HasSeparator(column)) cell.replace(u'.', separator);
-    return cell;
-}
-
 // One record of error flags and an MDH byte 1F, for a first analysis that
 // differs from the sample in every control.
 const Bytes FlagsWithMdh = LongFrameWith({0x01, 0xFD, 0x17, 0x05, 0x1F},
@@ -67,8 +53,7 @@ TEST_F(WindowTest, StartsWithTheSampleAndTheFixedCaptions) {
     QStringList captions;
     for (int c = 0; c < lv1().model()->columnCount(); ++c)
         captions.append(lv1().model()->headerData(c, Qt::Horizontal).toString());
-    EXPECT_EQ(captions, QStringList({"N", "DIF", "DIFE", "VIF", "VIFE", "Value", "Val*Mult", "Описание", "Ед.изм.",
-                                     "Mult", "SU", "TF", "STR", "FNC", "DType"}));
+    EXPECT_EQ(captions, CaptionLine.split(u'\t'));
     EXPECT_EQ(form.size(), QSize(930, 596));
 }
 
@@ -205,13 +190,9 @@ TEST_F(WindowTest, CopiesTheSelectedRowsUnderTheCaptions) {
         selection->select(lv1().model()->index(6, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         selection->select(lv1().model()->index(2, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         way.copy();
-        QStringList expected = {"N\tDIF\tDIFE\tVIF\tVIFE\tValue\tVal*Mult\tОписание\tЕд.изм.\tMult\tSU\tTF\tSTR\tFNC\tDType"};
-        for (int r : {2, 6}) {
-            QStringList cells;
-            for (int c = 0; c < 15; ++c) cells.append(SampleCell(r, c, QLocale().decimalPoint().front()));
-            expected.append(cells.join(u'\t'));
-        }
-        EXPECT_EQ(QGuiApplication::clipboard()->text(), expected.join(u'\n') + u'\n');
+        const QChar separator = QLocale().decimalPoint().front();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  CaptionLine + u'\n' + SampleLine(2, separator) + u'\n' + SampleLine(6, separator) + u'\n');
     }
 }
 

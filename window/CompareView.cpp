@@ -1,9 +1,9 @@
 #include "CompareView.h"
 
+#include "CaptionedTableModel.h"
 #include "ElidedCellTips.h"
 #include "FileTexts.h"
 
-#include <QAbstractTableModel>
 #include <QBoxLayout>
 #include <QBrush>
 #include <QFont>
@@ -16,16 +16,13 @@ namespace {
 const QColor ChangedCell(0xFF, 0xD6, 0xCC);
 const QColor OneSideOnly(0xE4, 0xEC, 0xF4);
 
-class ComparisonModel : public QAbstractTableModel {
+class ComparisonModel : public CaptionedTableModel {
 public:
     ComparisonModel(QList<report::ComparisonRow> rows, QObject* parent)
-        : QAbstractTableModel(parent), rows_(std::move(rows)) {}
+        : CaptionedTableModel(Captions(report::ComparisonCaptions), parent), rows_(std::move(rows)) {}
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
-    }
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : report::ComparisonColumnCount;
     }
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override {
         if (!index.isValid() || index.row() >= rows_.size()) return {};
@@ -46,14 +43,6 @@ public:
         }
         default: return {};
         }
-    }
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role = Qt::DisplayRole) const override {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-            section >= report::ComparisonColumnCount)
-            return {};
-        const std::u16string_view caption = report::ComparisonCaptions[static_cast<std::size_t>(section)];
-        return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
     }
 
 private:

@@ -11,12 +11,15 @@
 
 namespace {
 
-enum Column { Offset, Hex, Name, Meaning, ColumnCount };
+enum Column { Offset, Hex, Name, Meaning };
 
 // The failing field of a rejected frame stands out.
 const QColor FailureColour(0xB0, 0x00, 0x00);
 
 } // namespace
+
+FieldTableModel::FieldTableModel(QObject* parent)
+    : CaptionedTableModel(report::window_text::FieldColumnCaptions, parent) {}
 
 void FieldTableModel::setFields(mbus::FieldMap map, std::vector<std::uint8_t> bytes) {
     beginResetModel();
@@ -31,8 +34,6 @@ void FieldTableModel::setMarkedRow(int row) { MoveMarkedRow(*this, marked_, row)
 int FieldTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(map_.fields.size());
 }
-
-int FieldTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
@@ -51,11 +52,6 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return field.mismatch ? QVariant(FailureColour) : QVariant();
     default: return {};
     }
-}
-
-QVariant FieldTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    return report::window_text::FieldColumnCaptions.value(section);
 }
 
 FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTableModel(this)) {

@@ -4,29 +4,26 @@
 // the dump box (the window does that); the row of the byte the mouse points
 // at in the dump box is marked.
 
+#include "CaptionedTableModel.h"
 #include "FieldMap.h"
 
-#include <QAbstractTableModel>
 #include <QTableView>
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-class FieldTableModel : public QAbstractTableModel {
+class FieldTableModel : public CaptionedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit FieldTableModel(QObject* parent = nullptr);
 
     void setFields(mbus::FieldMap map, std::vector<std::uint8_t> bytes);
     void setMarkedRow(int row);
     [[nodiscard]] const std::vector<mbus::Field>& fields() const { return map_.fields; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role = Qt::DisplayRole) const override;
 
 private:
     mbus::FieldMap map_;

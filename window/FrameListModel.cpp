@@ -18,10 +18,6 @@ int FrameListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(frames_.size());
 }
 
-int FrameListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : report::FrameListColumnCount;
-}
-
 QVariant FrameListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= frames_.size()) return {};
     const report::FrameListEntry& frame = frames_[index.row()];
@@ -30,12 +26,4 @@ QVariant FrameListModel::data(const QModelIndex& index, int role) const {
     case Qt::ForegroundRole: return frame.Accepted() ? QVariant() : QVariant(QBrush(RejectedText));
     default: return {};
     }
-}
-
-QVariant FrameListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= report::FrameListColumnCount)
-        return {};
-    const std::u16string_view caption = report::FrameListCaptions[static_cast<std::size_t>(section)];
-    return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
 }

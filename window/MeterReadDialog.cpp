@@ -48,6 +48,13 @@ template <class Widget> Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
+// The chosen port as the system names it ("/dev/ttyUSB0" for a listed
+// "ttyUSB0 (…)"), or as typed when the list does not hold it.
+QString ChosenDevice(const QComboBox& ports) {
+    const int listed = ports.findText(ports.currentText());
+    return listed >= 0 ? ports.itemData(listed).toString() : ports.currentText().trimmed();
+}
+
 } // namespace
 
 MeterReadDialog::MeterReadDialog(TNotifier notifier, QWidget* parent)
@@ -152,9 +159,7 @@ void MeterReadDialog::loadSettings() {
 void MeterReadDialog::saveSettings() const {
     DialogSettings settings;
     settings.setValue(QStringLiteral("tcp"), tcpChoice->isChecked());
-    const int listed = serialPort->findText(serialPort->currentText());
-    settings.setValue(QStringLiteral("serialPort"),
-                      listed >= 0 ? serialPort->itemData(listed).toString() : serialPort->currentText());
+    settings.setValue(QStringLiteral("serialPort"), ChosenDevice(*serialPort));
     settings.setValue(QStringLiteral("baud"), baud->currentData().toInt());
     settings.setValue(QStringLiteral("hostPort"), hostPort->text());
     settings.setValue(QStringLiteral("secondary"), secondaryChoice->isChecked());
@@ -173,8 +178,7 @@ std::optional<ReadRequest> MeterReadDialog::requestFromControls() {
         if (!endpoint) return refuse(BadHostPort);
         request.endpoint = *endpoint;
     } else {
-        const int listed = serialPort->findText(serialPort->currentText());
-        const QString device = listed >= 0 ? serialPort->itemData(listed).toString() : serialPort->currentText().trimmed();
+        const QString device = ChosenDevice(*serialPort);
         if (device.isEmpty()) return refuse(NoSerialPort);
         request.endpoint = SerialEndpoint{device, baud->currentData().toInt()};
     }

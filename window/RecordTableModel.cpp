@@ -18,21 +18,10 @@ int RecordTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
-int RecordTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : report::ColumnCount;
-}
-
 QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rows_.size()) return {};
     if (role == Qt::DisplayRole) return rows_[index.row()][static_cast<std::size_t>(index.column())];
     if (role == Qt::ToolTipRole && index.column() == 0 && index.row() < tips_.size()) return tips_[index.row()];
     if (role == Qt::BackgroundRole && index.row() == marked_) return PointedColour;
     return {};
-}
-
-QVariant RecordTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= report::ColumnCount)
-        return {};
-    const std::u16string_view caption = report::ColumnCaptions[static_cast<std::size_t>(section)];
-    return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
 }

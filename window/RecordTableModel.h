@@ -1,17 +1,18 @@
 #pragma once
 // The rows of the record table as report/ wrote them, for a read-only view.
 
+#include "CaptionedTableModel.h"
 #include "FrameReport.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-class RecordTableModel : public QAbstractTableModel {
+class RecordTableModel : public CaptionedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit RecordTableModel(QObject* parent = nullptr)
+        : CaptionedTableModel(Captions(report::ColumnCaptions), parent) {}
 
     // tips: one tooltip per row for its "N" cell (may be empty).
     void setRows(QList<report::RecordRow> rows, QStringList tips);
@@ -21,10 +22,7 @@ public:
     [[nodiscard]] const QList<report::RecordRow>& rows() const { return rows_; }
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
-    [[nodiscard]] int columnCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    [[nodiscard]] QVariant headerData(int section, Qt::Orientation orientation,
-                                      int role = Qt::DisplayRole) const override;
 
 private:
     QList<report::RecordRow> rows_;

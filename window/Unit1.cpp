@@ -389,9 +389,9 @@ void TForm1::showFields(const report::Analysis& analysis, const QString& dumpTex
     const mbus::FieldMap map = analysis.Fields();
     BytePlaces places;
     places.dump = *analysis.dump;
-    for (const mbus::Field& field : map.fields)
-        places.fields.append(report::TextSpans(places.dump, dumpText,
-                                               {static_cast<int>(field.offset), static_cast<int>(field.size)}));
+    for (const mbus::Field& field : map.fields) // a dump holds at most one long frame: 261 bytes
+        places.fields.append(report::TextSpans(
+            places.dump, dumpText, {static_cast<std::uint16_t>(field.offset), static_cast<std::uint16_t>(field.size)}));
     bytePlaces = std::move(places);
     fieldView->setFields(map, analysis.dump->Bytes());
 }
@@ -403,7 +403,7 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
 
     BytePlaces& places = bytePlaces.value();
     QStringList tips;
-    for (const report::FrameRange& range : frame.recordRanges) {
+    for (const mbus::FrameSpan& range : frame.recordRanges) {
         places.records.append(report::TextSpans(dump, dumpText, range));
         tips.append(report::RecordBytesText(range, dump.count));
     }

@@ -1,0 +1,11 @@
+#pragma once
+// A decoder that has read a frame around the given data records.
+
+#include "FrameBuilder.h"
+#include "MBus.h"
+
+inline mbus::TMbusHelper Decoded(const Bytes& records) {
+    mbus::TMbusHelper decoder;
+    decoder.AnswerFromSlave(LongFrameWith(records));
+    return decoder;
+}
