@@ -50,7 +50,7 @@ bool OutputAndErrorShareDestination() {
 DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
                      QString program)
     : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination),
-      program_(std::move(program)) {
+      program_(program.toStdString()) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
@@ -145,10 +145,10 @@ void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
         break;
     }
     case OutputFormat::Tsv: {
-        QString lead;
-        if (!place.file.isEmpty()) lead += report::VisibleControls(place.file) + QLatin1Char('\t');
-        if (place.line > 0) lead += QString::number(place.line) + QLatin1Char('\t');
-        report::AppendTsvRows(buffer_, *analysis.decoder, style_, lead.toStdString());
+        std::string lead;
+        if (!place.file.isEmpty()) lead.append(report::VisibleControls(place.file).toStdString()).append(1, '\t');
+        if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
+        report::AppendTsvRows(buffer_, *analysis.decoder, style_, lead);
         break;
     }
     case OutputFormat::Text:
@@ -196,10 +196,11 @@ void DecodeRun::WriteHeading(const Place& place) {
     if (wroteFrame_) buffer_ += '\n';
     wroteFrame_ = true;
     if (place.file.isEmpty() && place.line == 0) return;
-    QStringList where;
-    if (!place.file.isEmpty()) where += report::VisibleControls(place.file);
-    if (place.line > 0) where += QStringLiteral("line %1").arg(place.line);
-    Write(QLatin1Char('[') + where.join(QStringLiteral(", ")) + QStringLiteral("]\n"));
+    buffer_ += '[';
+    if (!place.file.isEmpty()) buffer_ += report::VisibleControls(place.file).toStdString();
+    if (!place.file.isEmpty() && place.line > 0) buffer_ += ", ";
+    if (place.line > 0) buffer_.append("line ").append(std::to_string(place.line));
+    buffer_ += "]\n";
 }
 
 // Messages go to standard error at once. Where both streams end in the same
@@ -209,11 +210,11 @@ void DecodeRun::WriteHeading(const Place& place) {
 // written has nowhere else to go.
 void DecodeRun::Complain(const QString& message, const Place& place) {
     if (sharedDestination_) Flush();
-    QString text = program_ + QStringLiteral(": ");
-    if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
-    if (place.line > 0) text += QStringLiteral("line %1: ").arg(place.line);
-    const QByteArray utf8 = (text + message + QLatin1Char('\n')).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), err_);
+    std::string text = program_ + ": ";
+    if (!place.file.isEmpty()) text.append(report::VisibleControls(place.file).toStdString()).append(": ");
+    if (place.line > 0) text.append("line ").append(std::to_string(place.line)).append(": ");
+    text.append(message.toStdString()).append(1, '\n');
+    std::fwrite(text.data(), 1, text.size(), err_);
     std::fflush(err_);
 }
 

@@ -75,7 +75,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool sharedDestination_;
-    QString program_;
+    std::string program_; // UTF-8
     QLocale locale_;
     report::CellStyle style_{locale_};
     report::TextReportWriter textWriter_{locale_};

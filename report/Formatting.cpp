@@ -60,8 +60,9 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
 using Field = DateTimeWriter::Field;
 
 // A QLocale date or time format as fields, or nothing when it holds a field
-// that is not numeric (names of days and months, milliseconds, time zones).
-std::optional<std::vector<Field>> NumericFields(const QString& format) {
+// that is neither numeric nor a month's name (names of days, milliseconds,
+// time zones).
+std::optional<std::vector<Field>> FormatFields(const QString& format) {
     std::vector<Field> fields;
     const auto text = [&fields](QStringView part) {
         if (fields.empty() || fields.back().kind != Field::Kind::Text) fields.push_back({Field::Kind::Text, 1, {}});
@@ -87,7 +88,10 @@ std::optional<std::vector<Field>> NumericFields(const QString& format) {
         const auto width = static_cast<std::uint8_t>(run);
         switch (c.unicode()) {
         case u'd': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Day, width, {}}); break;
-        case u'M': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Month, width, {}}); break;
+        case u'M':
+            if (run > 4) return std::nullopt;
+            fields.push_back({run > 2 ? Field::Kind::MonthName : Field::Kind::Month, width, {}});
+            break;
         case u'y': if (run != 2 && run != 4) return std::nullopt; fields.push_back({Field::Kind::Year, width, {}}); break;
         case u'H': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour, width, {}}); break;
         case u'h': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour12, width, {}}); break;
@@ -108,14 +112,20 @@ std::optional<std::vector<Field>> NumericFields(const QString& format) {
     return fields;
 }
 
-bool HasAmPm(const std::vector<Field>& fields) {
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.kind == Field::Kind::AmPm; });
+bool Has(const std::vector<Field>& fields, Field::Kind kind) {
+    return std::any_of(fields.begin(), fields.end(), [kind](const Field& f) { return f.kind == kind; });
 }
 
 // Moments that the fast writer is checked on: one- and two-digit fields,
 // morning and afternoon, midnight, and both ends of the years the decoder gives.
 constexpr std::array<double, 5> ProbeMoments = {43798 + (14 * 60 + 30) / 1440.0, 45325 + (9 * 60 + 1) / 1440.0,
                                                 36526 + 5 / 1440.0, 367, 146097 + 12 / 24.0};
+
+// A date as the decoder gives it: days since 30 December 1899.
+double DaysOf(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    return static_cast<double>((sys_days{date} - sys_days{1899y / December / 30}).count());
+}
 
 } // namespace
 
@@ -218,12 +228,12 @@ std::string DecimalPointOf(const QLocale& locale) { return locale.decimalPoint()
 
 DateTimeWriter::DateTimeWriter(const QLocale& locale)
     : locale_(locale), timeFormat_(LongTimeFormatWithoutZone(locale)) {
-    auto date = NumericFields(locale.dateFormat(QLocale::ShortFormat));
-    auto time = NumericFields(timeFormat_);
-    if (!date || !time || HasAmPm(*date)) return;
+    auto date = FormatFields(locale.dateFormat(QLocale::ShortFormat));
+    auto time = FormatFields(timeFormat_);
+    if (!date || !time || Has(*date, Field::Kind::AmPm)) return;
     date_ = std::move(*date);
     time_ = std::move(*time);
-    if (!HasAmPm(time_))
+    if (!Has(time_, Field::Kind::AmPm))
         for (Field& f : time_)
             if (f.kind == Field::Kind::Hour12) f.kind = Field::Kind::Hour; // h is 0-23 without AM/PM
     // The AM/PM texts as QLocale writes them in this format: read off two
@@ -236,15 +246,20 @@ DateTimeWriter::DateTimeWriter(const QLocale& locale)
     };
     am_ = amPm(1);
     pm_ = amPm(13);
-    fast_ = true;
-    for (double days : ProbeMoments) {
-        const std::string mine = WrittenText([&](OutputCursor& out) { AppendFast(out, {days}); });
-        const std::string theirs = WrittenText([&](OutputCursor& out) { AppendByLocale(out, {days}); });
-        if (mine != theirs) {
-            fast_ = false;
-            return;
-        }
-    }
+    const bool monthNames = Has(date_, Field::Kind::MonthName) || Has(time_, Field::Kind::MonthName);
+    if (monthNames)
+        for (int m = 1; m <= 12; ++m)
+            for (const QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat})
+                monthNames_[form == QLocale::LongFormat][static_cast<std::size_t>(m - 1)] =
+                    locale_.monthName(m, form).toStdString();
+    const auto agrees = [this](double days) {
+        return WrittenText([&](OutputCursor& out) { AppendFast(out, {days}); }) ==
+               WrittenText([&](OutputCursor& out) { AppendByLocale(out, {days}); });
+    };
+    fast_ = std::all_of(ProbeMoments.begin(), ProbeMoments.end(), agrees);
+    // Month names are checked on every month.
+    using namespace std::chrono;
+    for (unsigned m = 1; fast_ && monthNames && m <= 12; ++m) fast_ = agrees(DaysOf(2021y / month{m} / 15));
 }
 
 void DateTimeWriter::Append(OutputCursor& out, mbus::TDateTime moment) const {
@@ -285,6 +300,7 @@ void DateTimeWriter::AppendFields(OutputCursor& out, const std::vector<Field>& f
         case Field::Kind::Text: out.Put(f.text); break;
         case Field::Kind::Day: AppendDecimal(out, static_cast<int>(day), f.width); break;
         case Field::Kind::Month: AppendDecimal(out, static_cast<int>(month), f.width); break;
+        case Field::Kind::MonthName: out.Put(monthNames_[f.width == 4][month - 1]); break;
         case Field::Kind::Year: AppendDecimal(out, f.width == 2 ? year % 100 : year, f.width); break;
         case Field::Kind::Hour: AppendDecimal(out, hour, f.width); break;
         case Field::Kind::Hour12: AppendDecimal(out, hour % 12 == 0 ? 12 : hour % 12, f.width); break;

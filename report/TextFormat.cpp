@@ -33,13 +33,6 @@ std::string_view Caption(int column) {
 constexpr std::array<bool, ColumnCount> Ascii = {true,  true,  true,  true, true, true, false, false,
                                                  false, false, true,  true, true, true, true};
 
-// Columns a text takes on a terminal: one per code point, a Cyrillic letter
-// included, so the UTF-8 bytes that do not continue a character.
-std::size_t DisplayWidth(std::string_view utf8) {
-    return static_cast<std::size_t>(
-        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-}
-
 bool IsLineOrTab(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
 // A blank for each tab and line break written since `from`.
@@ -82,6 +75,22 @@ constexpr bool MayHoldControl(std::uint64_t w) {
 }
 static_assert(!MayHoldControl(0x4142'4344'D09E'D0B1) && MayHoldControl(0x4142'431F'4546'4748) &&
               MayHoldControl(0x7F41'4243'4445'4647) && MayHoldControl(0x4142'4344'4546'47C2));
+
+// Columns a text takes on a terminal: one per code point, a Cyrillic letter
+// included, so the UTF-8 bytes that do not continue a character. Continuing
+// bytes (10xxxxxx: the top bit set, the next clear) are counted eight at a
+// time: each lane of the word gives 0 or 1, and the multiplication sums the
+// lanes into the top one.
+std::size_t DisplayWidth(std::string_view utf8) {
+    std::size_t continuing = 0;
+    std::size_t at = 0;
+    for (std::uint64_t word; at + sizeof word <= utf8.size(); at += sizeof word) {
+        std::memcpy(&word, utf8.data() + at, sizeof word);
+        continuing += static_cast<std::size_t>((((word & ~(word << 1) & Tops) >> 7) * Lanes) >> 56);
+    }
+    for (; at < utf8.size(); ++at) continuing += (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80 ? 1 : 0;
+    return utf8.size() - continuing;
+}
 
 std::size_t FirstControl(std::string_view utf8) {
     std::size_t at = 0;

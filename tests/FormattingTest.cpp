@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace report;
 
@@ -114,8 +115,11 @@ TEST(DateTimeText, AsQLocaleWritesItInManyLocales) {
                                QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale(QLocale::Arabic, QLocale::Egypt),
                                QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::Hindi, QLocale::India),
                                QLocale(QLocale::Finnish, QLocale::Finland), QLocale::c()};
-    const double moments[] = {43798, 43798 + (14 * 60 + 30) / 1440.0, 367, 36526 + 5 / 1440.0, 45351 + 23 / 24.0,
-                              45351 + 12 / 24.0, 146097 + 59 / 1440.0};
+    std::vector<double> moments = {43798, 43798 + (14 * 60 + 30) / 1440.0, 367, 36526 + 5 / 1440.0, 45351 + 23 / 24.0,
+                                   45351 + 12 / 24.0, 146097 + 59 / 1440.0};
+    // A morning in every month, for the formats that name the month.
+    for (int month = 1; month <= 12; ++month)
+        moments.push_back(static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2021, month, 15))) + 0.25);
     for (const QLocale& locale : locales) {
         for (double days : moments) {
             SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(days));
