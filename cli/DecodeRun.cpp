@@ -1,9 +1,8 @@
 #include "DecodeRun.h"
 
 #include "CheckedWrite.h"
-#include "ExplainFormat.h"
 #include "Formatting.h"
-#include "JsonFormat.h"
+#include "FrameFinder.h"
 #include "LineReader.h"
 
 #include <QFile>
@@ -16,28 +15,17 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
 
-// A line of blanks only (Unicode's blanks included) is no dump. It is judged
-// byte by byte up to its first byte that is no ASCII blank: an ASCII
-// character there (as the first digit of any dump) is no blank of any kind;
-// only a line that goes on with other characters is read as text.
+// A line of blanks only (Unicode's blanks included) is no dump. Lines of
+// ASCII are judged byte by byte, others as text.
 bool IsBlank(QByteArrayView line) {
     const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    const auto other = std::find_if_not(line.begin(), line.end(), isAsciiSpace);
-    if (other == line.end()) return true;
-    if (static_cast<unsigned char>(*other) < 0x80) return false;
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return std::all_of(line.begin(), line.end(), isAsciiSpace);
     const QString text = QString::fromUtf8(line);
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
-
-std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
-    if (name == u"text") return OutputFormat::Text;
-    if (name == u"tsv") return OutputFormat::Tsv;
-    if (name == u"json") return OutputFormat::Json;
-    if (name == u"explain") return OutputFormat::Explain;
-    return std::nullopt;
-}
 
 // Where the system names its open files (/proc/self/fd) the two are
 // compared; elsewhere they are taken to be one, which keeps the order.
@@ -47,10 +35,10 @@ bool OutputAndErrorShareDestination() {
     return same || error;
 }
 
-DecodeRun::DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
-                     QString program)
-    : format_(format), linesAreDumps_(linesAreDumps), out_(out), err_(err), sharedDestination_(sharedDestination),
-      program_(program.toStdString()) {
+DecodeRun::DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err,
+                     bool sharedDestination, QString program)
+    : layout_(layout), out_(out), err_(err), sharedDestination_(sharedDestination), program_(std::move(program)),
+      output_(format, locale_) {
     buffer_.reserve(2 * FlushThreshold);
 }
 
@@ -73,16 +61,14 @@ int DecodeRun::Run(const QList<InputName>& inputs) {
     const QList<InputName> named = inputs.isEmpty() ? QList<InputName>{{QStringLiteral("-"), "-"}} : inputs;
     const bool several = named.size() > 1;
     Guarded([&] {
-        if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(several, linesAreDumps_);
+        output_.AppendHeading(buffer_, {several, layout_ != InputLayout::WholeDump, layout_ == InputLayout::Log});
         for (const InputName& input : named) ReadInput(input, several);
     });
     return Finish();
 }
 
 void DecodeRun::Start() {
-    Guarded([&] {
-        if (format_ == OutputFormat::Tsv) buffer_ += report::TsvHeading(false, linesAreDumps_);
-    });
+    Guarded([&] { output_.AppendHeading(buffer_, {}); });
 }
 
 void DecodeRun::DecodeDump(QByteArrayView text) {
@@ -100,8 +86,11 @@ void DecodeRun::ReadInput(const InputName& input, bool named) {
     std::optional<QString> failure = OpenInput(input, device);
     if (!failure) {
         try {
-            if (linesAreDumps_) ReadLines(device, file);
-            else ReadWhole(device, file);
+            switch (layout_) {
+            case InputLayout::WholeDump: ReadWhole(device, file); break;
+            case InputLayout::DumpPerLine: ReadLines(device, file); break;
+            case InputLayout::Log: FindFrames(device, file); break;
+            }
         } catch (const report::ReadError& error) {
             failure = QString::fromLocal8Bit(error.what());
         }
@@ -110,8 +99,7 @@ void DecodeRun::ReadInput(const InputName& input, bool named) {
     // Like a dump that is no hex, an input that cannot be read has its JSON
     // object, so that every input is accounted for in the output.
     const QString message = QStringLiteral("cannot read %1: %2").arg(report::VisibleControls(input.shown), *failure);
-    if (format_ == OutputFormat::Json)
-        report::AppendJsonError(buffer_, message.toStdString(), nullptr, {file.toStdString(), 0});
+    output_.AppendRefused(buffer_, message.toStdString(), {file});
     Complain(message, {});
     status_ = 2;
 }
@@ -120,42 +108,45 @@ void DecodeRun::ReadLines(QIODevice& device, const QString& file) {
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {
         const Place place{file, line->number};
-        if (line->tooLong) Rejected(report::TooLongText().toStdString(), nullptr, place);
+        if (line->tooLong) Rejected(report::TooLongText().toStdString(), place);
         else if (!IsBlank(line->bytes)) Decode(line->bytes, place);
     }
 }
 
 void DecodeRun::ReadWhole(QIODevice& device, const QString& file) {
     const report::WholeInput input = report::ReadWhole(device, report::DumpLimit);
-    if (input.tooLong) Rejected(report::TooLongText().toStdString(), nullptr, {file, 0});
-    else Decode(input.bytes, {file, 0});
+    if (input.tooLong) Rejected(report::TooLongText().toStdString(), {file});
+    else Decode(input.bytes, {file});
+}
+
+// Every frame found is decoded at the line and byte where it starts. A line
+// too long is searched as far as the limit, as the window searches it; an
+// input without a frame is rejected, like a dump that is no hex.
+void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
+    bool found = false;
+    report::FrameFinder finder([&](report::FoundFrame&& frame) {
+        found = true;
+        Decode(report::FrameHex(frame.bytes).toLatin1(), {file, frame.line, frame.position});
+    });
+    report::LineReader reader(device, report::DumpLimit);
+    while (const std::optional<report::LineReader::Line> line = reader.Next()) {
+        if (line->tooLong)
+            Complain(QStringLiteral("longer than %1 bytes, searched only that far").arg(report::DumpLimit),
+                     {file, line->number});
+        finder.AddLine(line->bytes, line->number, line->offset);
+    }
+    finder.Finish();
+    if (!found) Rejected("no M-Bus frame found", {file});
 }
 
 void DecodeRun::Decode(QByteArrayView text, const Place& place) {
     const report::Analysis analysis = report::Analyse(text, locale_);
-    if (analysis.Accepted()) Decoded(analysis, place);
-    else Rejected(analysis.error, &analysis, place);
-}
-
-void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
-    switch (format_) {
-    case OutputFormat::Json: {
-        const std::string file = place.file.toStdString();
-        report::AppendJsonFrame(buffer_, *analysis.dump, *analysis.decoder, {file, place.line});
-        break;
-    }
-    case OutputFormat::Tsv: {
-        std::string lead;
-        if (!place.file.isEmpty()) lead.append(report::VisibleControls(place.file).toStdString()).append(1, '\t');
-        if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
-        report::AppendTsvRows(buffer_, *analysis.decoder, style_, lead);
-        break;
-    }
-    case OutputFormat::Text:
-        WriteHeading(place);
-        textWriter_.Append(buffer_, *analysis.decoder);
-        break;
-    case OutputFormat::Explain: WriteFields(analysis, place); break;
+    output_.AppendAnalysis(buffer_, analysis, place);
+    FlushWhenFull();
+    if (!analysis.Accepted()) {
+        status_ = std::max(status_, 1);
+        Complain(analysis.ErrorText(), place);
+        return;
     }
     if (const int trailing = analysis.dump->TrailingBytes(); trailing > 0)
         Complain(QStringLiteral("%1 bytes after the end of the frame (%2 bytes) are not decoded")
@@ -164,43 +155,15 @@ void DecodeRun::Decoded(const report::Analysis& analysis, const Place& place) {
                  place);
     const QString warning = analysis.Warning();
     if (!warning.isEmpty()) Complain(warning, place);
-    if (buffer_.size() >= FlushThreshold) Flush();
 }
 
-// Every input that gives no report still gives its JSON object, so that N
-// inputs (or lines) give N objects, in order. `analysis` is missing for a
-// dump refused before it was read.
-void DecodeRun::Rejected(const std::string& message, const report::Analysis* analysis, const Place& place) {
+// A dump refused before it could be read still gives its JSON object, so
+// that N inputs (or lines) give N objects, in order.
+void DecodeRun::Rejected(const std::string& message, const Place& place) {
     status_ = std::max(status_, 1);
-    const report::HexDump* dump = analysis && analysis->dump ? &*analysis->dump : nullptr;
-    if (format_ == OutputFormat::Json) {
-        const std::string file = place.file.toStdString();
-        report::AppendJsonError(buffer_, message, dump, {file, place.line});
-    }
-    if (format_ == OutputFormat::Text && dump) {
-        WriteHeading(place);
-        Write(analysis->ByteCountLine() + QLatin1Char('\n'));
-    }
-    if (format_ == OutputFormat::Explain && dump) WriteFields(*analysis, place);
+    output_.AppendRefused(buffer_, message, place);
+    FlushWhenFull();
     Complain(report::ErrorBoxText(QString::fromStdString(message)), place);
-}
-
-void DecodeRun::WriteFields(const report::Analysis& analysis, const Place& place) {
-    WriteHeading(place);
-    Write(report::ExplainText(analysis.Fields(), analysis.dump->Bytes()));
-}
-
-// What stands before a frame's text report: a blank line after the frame
-// before, and where the frame came from.
-void DecodeRun::WriteHeading(const Place& place) {
-    if (wroteFrame_) buffer_ += '\n';
-    wroteFrame_ = true;
-    if (place.file.isEmpty() && place.line == 0) return;
-    buffer_ += '[';
-    if (!place.file.isEmpty()) buffer_ += report::VisibleControls(place.file).toStdString();
-    if (!place.file.isEmpty() && place.line > 0) buffer_ += ", ";
-    if (place.line > 0) buffer_.append("line ").append(std::to_string(place.line));
-    buffer_ += "]\n";
 }
 
 // Messages go to standard error at once. Where both streams end in the same
@@ -210,17 +173,17 @@ void DecodeRun::WriteHeading(const Place& place) {
 // written has nowhere else to go.
 void DecodeRun::Complain(const QString& message, const Place& place) {
     if (sharedDestination_) Flush();
-    std::string text = program_ + ": ";
-    if (!place.file.isEmpty()) text.append(report::VisibleControls(place.file).toStdString()).append(": ");
-    if (place.line > 0) text.append("line ").append(std::to_string(place.line)).append(": ");
-    text.append(message.toStdString()).append(1, '\n');
-    std::fwrite(text.data(), 1, text.size(), err_);
+    QString text = program_ + QStringLiteral(": ");
+    if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
+    if (place.line > 0) text += QStringLiteral("line %1").arg(place.line);
+    if (place.byte >= 0) text += QStringLiteral(", byte %1").arg(place.byte);
+    if (place.line > 0) text += QStringLiteral(": ");
+    const QByteArray utf8 = (text + message + QLatin1Char('\n')).toUtf8();
+    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), err_);
     std::fflush(err_);
 }
 
-void DecodeRun::Write(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    buffer_.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+void DecodeRun::FlushWhenFull() {
     if (buffer_.size() >= FlushThreshold) Flush();
 }
 

@@ -5,8 +5,8 @@
 // programs print the same for the same bytes.
 
 #include "Analysis.h"
+#include "DecodeOutput.h"
 #include "InputName.h"
-#include "TextFormat.h"
 
 #include <QByteArrayView>
 #include <QIODevice>
@@ -15,16 +15,17 @@
 #include <QString>
 
 #include <cstdio>
-#include <optional>
 #include <string>
-
-enum class OutputFormat { Text, Tsv, Json, Explain };
-
-// "text", "tsv", "json" or "explain".
-[[nodiscard]] std::optional<OutputFormat> OutputFormatNamed(QStringView name);
 
 // Whether standard output and standard error are one file, pipe or terminal.
 [[nodiscard]] bool OutputAndErrorShareDestination();
+
+// How an input holds its dumps.
+enum class InputLayout {
+    WholeDump,   // the whole input is one dump
+    DumpPerLine, // every non-blank line is a dump of its own (--lines)
+    Log,         // frames are found in the lines of a log, as the window finds them (--find)
+};
 
 class DecodeRun {
 public:
@@ -32,14 +33,15 @@ public:
     // place (a terminal showing both, or 2>&1), so that what was written to
     // one must reach it before what is written to the other next.
     // program: how messages on standard error begin.
-    DecodeRun(OutputFormat format, bool linesAreDumps, std::FILE* out, std::FILE* err, bool sharedDestination,
+    DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err, bool sharedDestination,
               QString program = QStringLiteral("zorvik-decode"));
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
 
     // Decodes every input (none: standard input); returns the exit status:
-    // 0 all accepted, 1 any rejected, unreadable as hex or too long, 2 an
-    // input could not be read or the output could not be written.
+    // 0 all accepted, 1 any rejected, unreadable as hex, too long or (in a
+    // log) without a frame, 2 an input could not be read or the output could
+    // not be written.
     int Run(const QList<InputName>& inputs);
 
     // For dumps that come from elsewhere: Start, one DecodeDump per dump,
@@ -50,37 +52,27 @@ public:
     int Finish();
 
 private:
-    // Where a dump came from, as far as the output names it: the input when
-    // the run has several, the line when each line is a dump.
-    struct Place {
-        QString file; // empty: not named
-        qint64 line = 0;
-    };
+    using Place = report::DumpPlace;
 
     void ReadInput(const InputName& input, bool named);
     void ReadLines(QIODevice& device, const QString& file);
     void ReadWhole(QIODevice& device, const QString& file);
+    void FindFrames(QIODevice& device, const QString& file);
     void Decode(QByteArrayView text, const Place& place);
-    void Decoded(const report::Analysis& analysis, const Place& place);
-    void Rejected(const std::string& message, const report::Analysis* analysis, const Place& place);
-    void WriteFields(const report::Analysis& analysis, const Place& place);
+    void Rejected(const std::string& message, const Place& place);
     void Complain(const QString& message, const Place& place);
-    void Write(const QString& text);
+    void FlushWhenFull();
     void Flush();
-    void WriteHeading(const Place& place);
     template <class Work> void Guarded(Work&& work);
 
-    OutputFormat format_;
-    bool linesAreDumps_;
+    InputLayout layout_;
     std::FILE* out_;
     std::FILE* err_;
     bool sharedDestination_;
-    std::string program_; // UTF-8
+    QString program_;
     QLocale locale_;
-    report::CellStyle style_{locale_};
-    report::TextReportWriter textWriter_{locale_};
+    report::DecodeOutput output_;
     std::string buffer_;
     int status_ = 0;
-    bool wroteFrame_ = false;
     bool outputLost_ = false; // once a write failed, nothing more is written
 };

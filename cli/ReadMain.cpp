@@ -58,7 +58,7 @@ int Read(const ReadOptions& options) {
     QFile log(options.logFile);
     if (!options.logFile.isEmpty() && !log.open(QIODevice::Append | QIODevice::Text))
         return UsageError(QStringLiteral("cannot write %1: %2").arg(options.logFile, log.errorString()));
-    DecodeRun run(options.format, false, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
+    DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
         const QByteArray hex = frame.toHex(' ').toUpper();

@@ -114,7 +114,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
         if (!id) return QStringLiteral("--secondary wants up to 8 digits (F: any), not '%1'").arg(parser.value(secondary));
         request.address = *id;
     }
-    const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
+    const std::optional<report::OutputFormat> chosen = report::OutputFormatNamed(parser.value(format));
     if (!chosen) return QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format));
     options.format = *chosen;
     request.allTelegrams = parser.isSet(all);

@@ -18,7 +18,7 @@ struct ScanRange {
 struct ReadOptions {
     meterlink::ReadRequest request;       // endpoint, address, timing, retries, all telegrams
     std::optional<ScanRange> scan;        // --scan instead of a read
-    OutputFormat format = OutputFormat::Text;
+    report::OutputFormat format = report::OutputFormat::Text;
     QString logFile;                      // empty: no log
 };
 

@@ -45,8 +45,14 @@ int main(int argc, char* argv[]) {
                                     QStringLiteral("format"), QStringLiteral("text"));
     const QCommandLineOption lines(QStringLiteral("lines"),
                                    QStringLiteral("Every non-empty line is one dump, decoded on its own."));
+    const QCommandLineOption find(
+        QStringLiteral("find"),
+        QStringLiteral("Finds the frames in a log, as the window's list of frames does (behind time stamps, 0x-prefixed "
+                       "or comma-separated bytes, over several lines), and decodes each, naming the line and byte "
+                       "where it starts."));
     parser.addOption(format);
     parser.addOption(lines);
+    parser.addOption(find);
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Files of hex dumps; - or none reads standard input."),
                                  QStringLiteral("[FILE...]"));
@@ -55,9 +61,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(QStringLiteral("help"))) return Print(parser.helpText());
     if (parser.isSet(QStringLiteral("version")))
         return Print(QStringLiteral("zorvik-decode %1\n").arg(QCoreApplication::applicationVersion()));
-    const std::optional<OutputFormat> chosen = OutputFormatNamed(parser.value(format));
+    const std::optional<report::OutputFormat> chosen = report::OutputFormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
-    DecodeRun run(*chosen, parser.isSet(lines), stdout, stderr, OutputAndErrorShareDestination());
+    if (parser.isSet(lines) && parser.isSet(find)) return UsageError(QStringLiteral("--lines and --find exclude each other"));
+    const InputLayout layout = parser.isSet(find)    ? InputLayout::Log
+                               : parser.isSet(lines) ? InputLayout::DumpPerLine
+                                                     : InputLayout::WholeDump;
+    DecodeRun run(*chosen, layout, stdout, stderr, OutputAndErrorShareDestination());
     return run.Run(InputNames(parser.positionalArguments(), argc, argv));
 }

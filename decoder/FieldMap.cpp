@@ -16,119 +16,192 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 using Kind = FrameFault::Kind;
+using FieldVisitor = std::function<void(const FieldView&)>;
 
 // The frame's fields before the data records (EN 13757-2 frame, EN 13757-3 fixed header).
 struct HeadField {
     std::size_t offset;
     std::size_t size;
     std::string_view name;
-    std::string (*meaning)(Bytes field);
+    void (*meaning)(std::string& out, Bytes field);
+    bool ownWords; // false where the meaning quotes the frame: the manufacturer's letters
 };
 
-std::string StartMeaning(Bytes) { return "стартовый байт длинного кадра"; }
+void StartMeaning(std::string& out, Bytes) { out += "стартовый байт длинного кадра"; }
 
-std::string LengthMeaning(Bytes field) {
-    return "длина L = " + std::to_string(field[0]) + ": байт от поля C до конца данных; весь кадр — L + 6 = " +
-           ByteCountText(field[0] + 6u);
+void LengthMeaning(std::string& out, Bytes field) {
+    out += "длина L = ";
+    NumberText(out, field[0]);
+    out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
+    ByteCountText(out, field[0] + 6u);
+}
+
+void LengthAgainMeaning(std::string& out, Bytes field) {
+    out += "повтор длины L = ";
+    NumberText(out, field[0]);
+}
+
+// A meaning of the field's single byte.
+template <void (*meaning)(std::string&, std::uint8_t)> void OfFirstByte(std::string& out, Bytes field) {
+    meaning(out, field[0]);
 }
 
 constexpr std::array<HeadField, 14> Head = {{
-    {0, 1, "Старт", StartMeaning},
-    {1, 1, "L", LengthMeaning},
-    {2, 1, "L (повтор)", [](Bytes f) { return "повтор длины L = " + std::to_string(f[0]); }},
-    {3, 1, "Старт", StartMeaning},
-    {4, 1, "C", [](Bytes f) { return ControlFieldMeaning(f[0]); }},
-    {5, 1, "A", [](Bytes f) { return AddressMeaning(f[0]); }},
-    {6, 1, "CI", [](Bytes f) { return ControlInformationMeaning(f[0]); }},
-    {7, 4, "ID", IdentificationMeaning},
-    {11, 2, "Производитель", ManufacturerMeaning},
-    {13, 1, "Версия", [](Bytes f) { return VersionMeaning(f[0]); }},
-    {14, 1, "Среда", [](Bytes f) { return MediumMeaning(f[0]); }},
-    {15, 1, "Номер доступа", [](Bytes f) { return AccessNumberMeaning(f[0]); }},
-    {16, 1, "Статус", [](Bytes f) { return StatusMeaning(f[0]); }},
-    {17, 2, "Подпись", SignatureMeaning},
+    {0, 1, "Старт", StartMeaning, true},
+    {1, 1, "L", LengthMeaning, true},
+    {2, 1, "L (повтор)", LengthAgainMeaning, true},
+    {3, 1, "Старт", StartMeaning, true},
+    {4, 1, "C", OfFirstByte<ControlFieldMeaning>, true},
+    {5, 1, "A", OfFirstByte<AddressMeaning>, true},
+    {6, 1, "CI", OfFirstByte<ControlInformationMeaning>, true},
+    {7, 4, "ID", IdentificationMeaning, true},
+    {11, 2, "Производитель", ManufacturerMeaning, false},
+    {13, 1, "Версия", OfFirstByte<VersionMeaning>, true},
+    {14, 1, "Среда", OfFirstByte<MediumMeaning>, true},
+    {15, 1, "Номер доступа", OfFirstByte<AccessNumberMeaning>, true},
+    {16, 1, "Статус", OfFirstByte<StatusMeaning>, true},
+    {17, 2, "Подпись", SignatureMeaning, true},
 }};
 static_assert(Head.back().offset + Head.back().size == FirstRecordOffset);
 
-class FieldList {
+// Reads the frame field by field. Each field's name and meaning are written
+// into two strings that every field reuses, and handed out at once.
+class FieldWalk {
 public:
-    explicit FieldList(Bytes bytes) : bytes_(bytes) {}
-
-    Field& Add(std::size_t offset, std::size_t size, std::string name, std::string meaning, int record = -1) {
-        return fields_.emplace_back(Field{offset, size, std::move(name), std::move(meaning), record, std::nullopt});
-    }
+    FieldWalk(Bytes bytes, const FieldVisitor& each) : bytes_(bytes), each_(each) {}
 
     // The head fields that end at or before limit.
     void AddHead(std::size_t limit) {
-        for (const HeadField& field : Head)
-            if (field.offset + field.size <= limit)
-                Add(field.offset, field.size, std::string(field.name), field.meaning(bytes_.subspan(field.offset, field.size)));
+        for (const HeadField& field : Head) {
+            if (field.offset + field.size > limit) continue;
+            name_ = field.name;
+            field.meaning(meaning_, bytes_.subspan(field.offset, field.size));
+            Hand(field.offset, field.size, -1, field.ownWords);
+        }
     }
 
     // The records' bytes as one field, when they are not read one by one.
-    void AddRecordArea(std::size_t end, std::string meaning) {
-        if (end > FirstRecordOffset) Add(FirstRecordOffset, end - FirstRecordOffset, "Записи данных", std::move(meaning));
+    void AddRecordArea(std::size_t end, std::string_view meaning) {
+        if (end <= FirstRecordOffset) return;
+        name_ = "Записи данных";
+        meaning_ = meaning;
+        Hand(FirstRecordOffset, end - FirstRecordOffset, -1, true);
     }
 
     std::size_t AddRecord(const Block& record, int index);
     void AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end);
     void AddFailure(const FrameFault& fault);
-
-    std::vector<Field> Take() { return std::move(fields_); }
+    void AddEnd(std::size_t end);
 
 private:
-    std::size_t AddOne(std::size_t offset, const std::string& name, std::string meaning, int record) {
-        Add(offset, 1, name, std::move(meaning), record);
-        return offset + 1;
+    // Hands out the field written into name_ and meaning_, and empties them for the next.
+    void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, const Mismatch* mismatch = nullptr) {
+        each_(FieldView{offset, size, name_, meaning_, record, mismatch, ownWords});
+        name_.clear();
+        meaning_.clear();
+    }
+
+    // A record part's name: "3: VIF", or with the part's number "3: DIFE 2".
+    void PartName(int index, std::string_view part, std::size_t number = 0) {
+        NumberText(name_, static_cast<std::size_t>(index) + 1);
+        name_ += ": ";
+        name_ += part;
+        if (number == 0) return;
+        name_ += ' ';
+        NumberText(name_, number);
     }
 
     Bytes bytes_;
-    std::vector<Field> fields_;
+    const FieldVisitor& each_;
+    std::string name_;
+    std::string meaning_;
 };
 
 // A record's parts where the scanner read them (EN 13757-3): DIF, DIFEs,
 // VIF, plain-text unit, VIFEs, length byte of variable data, data. Returns
 // where the record ends.
-std::size_t FieldList::AddRecord(const Block& record, int index) {
+std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     const BlockPlaces& at = record.Places;
-    const std::string prefix = std::to_string(index + 1) + ": ";
-    AddOne(at.DIF, prefix + "DIF", DifMeaning(record.DIF), index);
-    for (std::size_t k = 0; k < record.DIFE.size(); ++k)
-        AddOne(at.DIFE.offset + k, prefix + "DIFE " + std::to_string(k + 1), DifeMeaning(record.DIFE[k], k), index);
-    AddOne(at.VIF, prefix + "VIF", VifMeaning(record.VIF), index);
-    if (at.UnitCount)
-        AddOne(*at.UnitCount, prefix + "длина единицы",
-               "единица измерения задана текстом, символов: " + std::to_string(at.Unit.size), index);
-    if (at.Unit.size > 0)
-        Add(at.Unit.offset, at.Unit.size, prefix + "единица", "единица измерения: «" + record.VIFString + "»", index);
-    for (std::size_t k = 0; k < record.VIFE.size(); ++k)
-        AddOne(at.VIFE.offset + k, prefix + "VIFE " + std::to_string(k + 1),
-               VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]), index);
-    if (at.Length) AddOne(*at.Length, prefix + "длина данных", VariableLengthMeaning(bytes_[*at.Length]), index);
-    if (at.Data.size > 0) Add(at.Data.offset, at.Data.size, prefix + "данные", DataMeaning(record), index);
+    PartName(index, "DIF");
+    DifMeaning(meaning_, record.DIF);
+    Hand(at.DIF, 1, index, true);
+    for (std::size_t k = 0; k < record.DIFE.size(); ++k) {
+        PartName(index, "DIFE", k + 1);
+        DifeMeaning(meaning_, record.DIFE[k], k);
+        Hand(at.DIFE.offset + k, 1, index, true);
+    }
+    PartName(index, "VIF");
+    VifMeaning(meaning_, record.VIF);
+    Hand(at.VIF, 1, index, true);
+    if (at.UnitCount) {
+        PartName(index, "длина единицы");
+        meaning_ += "единица измерения задана текстом, символов: ";
+        NumberText(meaning_, at.Unit.size);
+        Hand(*at.UnitCount, 1, index, true);
+    }
+    if (at.Unit.size > 0) {
+        PartName(index, "единица");
+        meaning_ += "единица измерения: «";
+        meaning_ += record.VIFString;
+        meaning_ += "»";
+        Hand(at.Unit.offset, at.Unit.size, index, false);
+    }
+    for (std::size_t k = 0; k < record.VIFE.size(); ++k) {
+        PartName(index, "VIFE", k + 1);
+        VifeMeaning(meaning_, record.VIF, record.VIFE.span().first(k), record.VIFE[k]);
+        Hand(at.VIFE.offset + k, 1, index, true);
+    }
+    if (at.Length) {
+        PartName(index, "длина данных");
+        VariableLengthMeaning(meaning_, bytes_[*at.Length]);
+        Hand(*at.Length, 1, index, true);
+    }
+    if (at.Data.size > 0) {
+        PartName(index, "данные");
+        DataMeaning(meaning_, record);
+        // Text values and units (which a description hook may set) are the frame's or the caller's.
+        const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.empty();
+        Hand(at.Data.offset, at.Data.size, index, ownWords);
+    }
     return at.Record().end();
 }
 
 // What follows the last stored record up to the checksum: nothing, the MDH
 // byte, or, when the scan stopped, the DIF it stopped at and the bytes after it.
-void FieldList::AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end) {
+void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end) {
     if (offset >= end) return;
     if (decoder.ScanBlocksError().empty()) {
-        Add(offset, end - offset, "MDH", MdhMeaning(bytes_[offset]));
+        name_ = "MDH";
+        MdhMeaning(meaning_, bytes_[offset]);
+        Hand(offset, end - offset, -1, true);
         return;
     }
     const std::uint8_t dif = bytes_[offset];
-    const std::string stopped = "разбор записей остановлен: " + decoder.ScanBlocksError();
+    const auto stopped = [&] {
+        meaning_ += "разбор записей остановлен: ";
+        meaning_ += decoder.ScanBlocksError();
+    };
     if (DataFieldInfo(dif).lengthCode <= VariableLength) {
-        Add(offset, end - offset, "Неполная запись", stopped);
+        name_ = "Неполная запись";
+        stopped();
+        Hand(offset, end - offset, -1, false);
         return;
     }
-    offset = AddOne(offset, "DIF", DifMeaning(dif), -1);
-    if (offset == end) return;
-    if (tables::ManufacturerDataFollows.Fits(dif))
-        Add(offset, end - offset, "Данные производителя", "данные производителя, " + ByteCountText(end - offset) +
-                                                             ": их строение стандарт не задаёт");
-    else Add(offset, end - offset, "Не разобрано", stopped);
+    name_ = "DIF";
+    DifMeaning(meaning_, dif);
+    Hand(offset, 1, -1, true);
+    if (++offset == end) return;
+    if (tables::ManufacturerDataFollows.Fits(dif)) {
+        name_ = "Данные производителя";
+        meaning_ += "данные производителя, ";
+        ByteCountText(meaning_, end - offset);
+        meaning_ += ": их строение стандарт не задаёт";
+        Hand(offset, end - offset, -1, true);
+    } else {
+        name_ = "Не разобрано";
+        stopped();
+        Hand(offset, end - offset, -1, false);
+    }
 }
 
 std::string FoundText(const FrameFault& fault) {
@@ -136,49 +209,72 @@ std::string FoundText(const FrameFault& fault) {
 }
 
 // The field the decoder rejected, with what it expected and what it found.
-void FieldList::AddFailure(const FrameFault& fault) {
+void FieldWalk::AddFailure(const FrameFault& fault) {
     const bool present = fault.found >= 0;
     Mismatch mismatch{Hex(static_cast<std::uint8_t>(fault.expected)), FoundText(fault)};
-    std::string name;
-    std::string meaning;
     switch (fault.kind) {
     case Kind::Start:
-        name = "Старт";
-        meaning = "стартовый байт длинного кадра";
+        name_ = "Старт";
+        meaning_ = "стартовый байт длинного кадра";
         break;
     case Kind::Length:
-        name = "L (повтор)";
-        meaning = "повтор длины должен совпадать с байтом 1";
+        name_ = "L (повтор)";
+        meaning_ = "повтор длины должен совпадать с байтом 1";
         break;
     case Kind::Stop:
-        name = "Стоп";
-        meaning = "стоп-байт на месте L + 5 = " + std::to_string(fault.offset);
-        if (!present)
-            meaning += "; по длине L = " + std::to_string(fault.offset - 5) + " кадр занимает " +
-                       ByteCountText(fault.offset + 1) + ", а получено " + ByteCountText(bytes_.size());
+        name_ = "Стоп";
+        meaning_ = "стоп-байт на месте L + 5 = " + std::to_string(fault.offset);
+        if (!present) {
+            meaning_ += "; по длине L = " + std::to_string(fault.offset - 5) + " кадр занимает ";
+            ByteCountText(meaning_, fault.offset + 1);
+            meaning_ += ", а получено ";
+            ByteCountText(meaning_, bytes_.size());
+        }
         break;
     case Kind::ControlInformation:
-        name = "CI";
-        meaning = "Зорвик разбирает только CI 72 — " + ControlInformationMeaning(VariableDataStructure);
-        if (bytes_[1] < 3) mismatch.found = "поля CI нет: при L < 3 на его месте контрольная сумма";
-        else if (present) meaning += "; получен код: " + ControlInformationMeaning(static_cast<std::uint8_t>(fault.found));
+        name_ = "CI";
+        meaning_ = "Зорвик разбирает только CI 72 — ";
+        ControlInformationMeaning(meaning_, VariableDataStructure);
+        if (bytes_[1] < 3) {
+            mismatch.found = "поля CI нет: при L < 3 на его месте контрольная сумма";
+        } else if (present) {
+            meaning_ += "; получен код: ";
+            ControlInformationMeaning(meaning_, static_cast<std::uint8_t>(fault.found));
+        }
         break;
     case Kind::TooShort:
-        name = "L";
-        meaning = "длина не вмещает C, A, CI и 12 байт заголовка";
+        name_ = "L";
+        meaning_ = "длина не вмещает C, A, CI и 12 байт заголовка";
         mismatch.expected = "не меньше " + mismatch.expected;
         break;
     case Kind::Checksum:
-        name = "Контрольная сумма";
-        meaning = "сумма байтов от C до конца данных по модулю 256";
+        name_ = "Контрольная сумма";
+        meaning_ = "сумма байтов от C до конца данных по модулю 256";
         break;
     }
-    meaning += ": ожидалось " + mismatch.expected + (present ? ", получено " : "; ") + mismatch.found;
-    Add(fault.offset, present ? 1 : 0, std::move(name), std::move(meaning)).mismatch = std::move(mismatch);
+    meaning_ += ": ожидалось " + mismatch.expected + (present ? ", получено " : "; ") + mismatch.found;
+    Hand(fault.offset, present ? 1 : 0, -1, true, &mismatch);
 }
 
-FieldMap ExplainRejected(Bytes bytes, const FrameFault& fault) {
-    FieldList fields(bytes);
+// The checksum, the stop byte and whatever the bytes hold after the frame.
+void FieldWalk::AddEnd(std::size_t end) {
+    name_ = "Контрольная сумма";
+    meaning_ += "сумма байтов от C до конца данных по модулю 256: ";
+    AppendHex(meaning_, bytes_[end]);
+    meaning_ += ", сходится";
+    Hand(end, 1, -1, true);
+    name_ = "Стоп";
+    meaning_ = "стоп-байт, конец кадра";
+    Hand(end + 1, 1, -1, true);
+    if (bytes_.size() <= end + 2) return;
+    name_ = "После кадра";
+    ByteCountText(meaning_, bytes_.size() - end - 2);
+    meaning_ += " после стоп-байта: в кадр не входят, декодер их не читает";
+    Hand(end + 2, bytes_.size() - end - 2, -1, true);
+}
+
+void WalkRejected(Bytes bytes, const FrameFault& fault, const FieldVisitor& each) {
+    FieldWalk fields(bytes, each);
     std::size_t limit = std::min(fault.offset, bytes.size());
     const bool lengthKnown = fault.kind != Kind::Start && fault.kind != Kind::Length;
     const std::size_t end = lengthKnown ? std::size_t{bytes[1]} + 4 : limit; // where the checksum stands
@@ -186,16 +282,17 @@ FieldMap ExplainRejected(Bytes bytes, const FrameFault& fault) {
     if (fault.kind == Kind::Stop || fault.kind == Kind::Checksum)
         fields.AddRecordArea(std::min(end, bytes.size()), "записи не разобраны: кадр отвергнут");
     fields.AddFailure(fault);
-    return {fields.Take(), false};
 }
 
 } // namespace
 
-FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
-    const std::optional<FrameFault> fault = FindFrameFault(bytes);
-    if (fault) return ExplainRejected(bytes, *fault);
+bool WalkFields(Bytes bytes, const TMbusHelper* accepted, const FieldVisitor& each) {
+    if (const std::optional<FrameFault> fault = FindFrameFault(bytes)) {
+        WalkRejected(bytes, *fault, each);
+        return false;
+    }
 
-    FieldList fields(bytes);
+    FieldWalk fields(bytes, each);
     const std::size_t end = std::size_t{bytes[1]} + 4; // where the checksum stands
     fields.AddHead(end);
     if (accepted) {
@@ -206,18 +303,25 @@ FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
     } else {
         fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");
     }
-    fields.Add(end, 1, "Контрольная сумма",
-               "сумма байтов от C до конца данных по модулю 256: " + Hex(bytes[end]) + ", сходится");
-    fields.Add(end + 1, 1, "Стоп", "стоп-байт, конец кадра");
-    if (bytes.size() > end + 2)
-        fields.Add(end + 2, bytes.size() - end - 2, "После кадра",
-                   ByteCountText(bytes.size() - end - 2) + " после стоп-байта: в кадр не входят, декодер их не читает");
-    return {fields.Take(), accepted != nullptr};
+    fields.AddEnd(end);
+    return accepted != nullptr;
 }
 
-std::string FieldHex(Bytes bytes, const Field& field) {
-    if (field.offset >= bytes.size()) return {};
-    return HexBytes(bytes.subspan(field.offset, std::min(field.size, bytes.size() - field.offset)));
+FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
+    FieldMap map;
+    map.accepted = WalkFields(bytes, accepted, [&](const FieldView& field) {
+        map.fields.push_back(Field{field.offset, field.size, std::string(field.name), std::string(field.meaning),
+                                   field.record,
+                                   field.mismatch ? std::optional<Mismatch>(*field.mismatch) : std::nullopt});
+    });
+    return map;
 }
+
+Bytes FieldBytes(Bytes bytes, std::size_t offset, std::size_t size) {
+    if (offset >= bytes.size()) return {};
+    return bytes.subspan(offset, std::min(size, bytes.size() - offset));
+}
+
+std::string FieldHex(Bytes bytes, const Field& field) { return HexBytes(FieldBytes(bytes, field.offset, field.size)); }
 
 } // namespace mbus

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace mbus {
@@ -40,6 +42,33 @@ struct FieldMap {
 // bytes: what was handed to AnswerFromSlave. accepted: the decoder that
 // accepted them, or nullptr when AnswerFromSlave threw.
 [[nodiscard]] FieldMap ExplainFrame(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted);
+
+// A field as WalkFields hands it out: its texts last only until the next
+// field, so that none is copied.
+struct FieldView {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    std::string_view name;
+    std::string_view meaning;
+    int record = -1;
+    const Mismatch* mismatch = nullptr;
+    // The name and meaning are this program's own words, numbers and hex
+    // digits only, none of the frame's texts (units, text values,
+    // manufacturer letters, the decoder's messages): they hold no quote,
+    // backslash or control character, so JSON may copy them as they are.
+    bool ownWords = false;
+};
+
+// The fields of ExplainFrame, each handed to `each` in frame order as it is
+// read, for a caller that writes them out at once rather than keeping them.
+// Returns whether the frame was accepted (FieldMap::accepted).
+bool WalkFields(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted,
+                const std::function<void(const FieldView&)>& each);
+
+// The bytes of the field at offset with size that the bytes reach: none for
+// a failing byte past their end.
+[[nodiscard]] std::span<const std::uint8_t> FieldBytes(std::span<const std::uint8_t> bytes, std::size_t offset,
+                                                     std::size_t size);
 
 // The field's bytes as "04 FB 0C".
 [[nodiscard]] std::string FieldHex(std::span<const std::uint8_t> bytes, const Field& field);

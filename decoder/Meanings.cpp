@@ -1,6 +1,7 @@
 #include "Meanings.h"
 
 #include "DataField.h"
+#include "DecimalText.h"
 #include "HexText.h"
 #include "Medium.h"
 #include "TaggedValue.h"
@@ -22,67 +23,77 @@ constexpr std::uint8_t ExtensionBit = 0x80;
 constexpr std::uint8_t AlternateExtensionVif = 0xFB; // the first VIFE is read in VifeAfterFB
 constexpr std::uint8_t MainExtensionVif = 0xFD;      // the first VIFE is read in VifeAfterFD
 
-std::string Number(std::size_t n) { return std::to_string(n); }
-
-
-// General format with up to 15 significant digits, as the record table writes numbers.
-std::string Decimal(double value) {
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
-    return {text, written.ptr};
+void TwoDigits(std::string& out, unsigned n) {
+    out += static_cast<char>('0' + n / 10 % 10);
+    out += static_cast<char>('0' + n % 10);
 }
 
-std::string TwoDigits(unsigned n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
-
 // "2019-11-29", and " 14:30" with the time of day.
-std::string CalendarText(TDateTime moment, bool withTime) {
+void CalendarText(std::string& out, TDateTime moment, bool withTime) {
     using namespace std::chrono;
     constexpr sys_days epoch = 1899y / December / 30;
     const double wholeDays = std::floor(moment.days);
     const year_month_day date{epoch + days{static_cast<int>(wholeDays)}};
-    std::string text = std::to_string(static_cast<int>(date.year())) + '-' +
-                       TwoDigits(static_cast<unsigned>(date.month())) + '-' + TwoDigits(static_cast<unsigned>(date.day()));
+    out += std::to_string(static_cast<int>(date.year()));
+    out += '-';
+    TwoDigits(out, static_cast<unsigned>(date.month()));
+    out += '-';
+    TwoDigits(out, static_cast<unsigned>(date.day()));
     if (withTime) {
         const auto minutes = static_cast<unsigned>(std::lround((moment.days - wholeDays) * 24 * 60));
-        text += ' ' + TwoDigits(minutes / 60) + ':' + TwoDigits(minutes % 60);
+        out += ' ';
+        TwoDigits(out, minutes / 60);
+        out += ':';
+        TwoDigits(out, minutes % 60);
     }
-    return text;
 }
 
-std::string WithNext(std::string text, std::uint8_t byte, const char* next) {
-    if (byte & ExtensionBit) text += next;
-    return text;
+void WithNext(std::string& out, std::uint8_t byte, std::string_view next) {
+    if (byte & ExtensionBit) out += next;
 }
 
-std::string BitRange(unsigned first, unsigned last) {
-    return first == last ? "бит " + Number(first) : "биты " + Number(first) + "–" + Number(last);
+void BitRange(std::string& out, unsigned first, unsigned last) {
+    if (first == last) {
+        out += "бит ";
+        NumberText(out, first);
+        return;
+    }
+    out += "биты ";
+    NumberText(out, first);
+    out += "–";
+    NumberText(out, last);
 }
 
 } // namespace
 
-// Russian counts: 2–4, 22–24 … "байта"; 12–14 and every other count "байт".
-std::string ByteCountText(std::size_t count) {
-    const std::size_t last = count % 10;
-    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
-    return Number(count) + (few ? " байта" : " байт");
+void NumberText(std::string& out, std::size_t n) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-std::string ControlFieldMeaning(std::uint8_t c) { return FirstFit(ControlField, c); }
+// Russian counts: 2–4, 22–24 … "байта"; 12–14 and every other count "байт".
+void ByteCountText(std::string& out, std::size_t count) {
+    const std::size_t last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
+    NumberText(out, count);
+    out += few ? " байта" : " байт";
+}
 
-std::string AddressMeaning(std::uint8_t a) { return FirstFit(Address, a); }
+void ControlFieldMeaning(std::string& out, std::uint8_t c) { FirstFit(out, ControlField, c); }
 
-std::string ControlInformationMeaning(std::uint8_t ci) { return FirstFit(ControlInformation, ci); }
+void AddressMeaning(std::string& out, std::uint8_t a) { FirstFit(out, Address, a); }
 
-std::string IdentificationMeaning(std::span<const std::uint8_t> idNumber) {
-    std::string digits;
+void ControlInformationMeaning(std::string& out, std::uint8_t ci) { FirstFit(out, ControlInformation, ci); }
+
+void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber) {
+    out += "идентификационный номер ";
     bool decimal = true;
     for (std::size_t k = idNumber.size(); k-- > 0;) {
-        AppendHex(digits, idNumber[k]);
+        AppendHex(out, idNumber[k]);
         decimal = decimal && (idNumber[k] >> 4) <= 9 && (idNumber[k] & 0x0F) <= 9;
     }
-    std::string text = "идентификационный номер " + digits + " (8 цифр BCD, младшая пара первой)";
-    if (!decimal) text += "; не все цифры десятичные: такие пары SecondaryID считает нулём";
-    return text;
+    out += " (8 цифр BCD, младшая пара первой)";
+    if (!decimal) out += "; не все цифры десятичные: такие пары SecondaryID считает нулём";
 }
 
 std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high) {
@@ -92,101 +103,162 @@ std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high) {
     return letters;
 }
 
-std::string ManufacturerMeaning(std::span<const std::uint8_t> manufacturer) {
-    return "производитель «" + ManufacturerLetters(manufacturer[0], manufacturer[1]) +
-           "» (три буквы по 5 бит, младший байт первым)";
+void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufacturer) {
+    out += "производитель «";
+    out += ManufacturerLetters(manufacturer[0], manufacturer[1]);
+    out += "» (три буквы по 5 бит, младший байт первым)";
 }
 
-std::string VersionMeaning(std::uint8_t version) { return "версия (поколение) прибора: " + Number(version); }
-
-std::string MediumMeaning(std::uint8_t medium) {
-    return "среда " + Hex(medium) + ": " + std::string(MediumName(medium));
+void VersionMeaning(std::string& out, std::uint8_t version) {
+    out += "версия (поколение) прибора: ";
+    NumberText(out, version);
 }
 
-std::string AccessNumberMeaning(std::uint8_t accessNumber) {
-    return "номер доступа " + Number(accessNumber) + ": счётчик ответов прибора";
+void MediumMeaning(std::string& out, std::uint8_t medium) {
+    out += "среда ";
+    AppendHex(out, medium);
+    out += ": ";
+    out += MediumName(medium);
 }
 
-std::string StatusMeaning(std::uint8_t status) { return EveryFit(Status, status); }
-
-std::string SignatureMeaning(std::span<const std::uint8_t> signature) {
-    if (signature[0] == 0 && signature[1] == 0) return "подписи нет: данные не зашифрованы";
-    return "подпись (режим шифрования) " + HexBytes(signature) + ": данные не расшифровываются";
+void AccessNumberMeaning(std::string& out, std::uint8_t accessNumber) {
+    out += "номер доступа ";
+    NumberText(out, accessNumber);
+    out += ": счётчик ответов прибора";
 }
 
-std::string DifMeaning(std::uint8_t dif) {
+void StatusMeaning(std::string& out, std::uint8_t status) { EveryFit(out, Status, status); }
+
+void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature) {
+    if (signature[0] == 0 && signature[1] == 0) {
+        out += "подписи нет: данные не зашифрованы";
+        return;
+    }
+    out += "подпись (режим шифрования) ";
+    out += HexBytes(signature);
+    out += ": данные не расшифровываются";
+}
+
+void DifMeaning(std::string& out, std::uint8_t dif) {
     const DataFieldCoding coding = DataFieldInfo(dif);
-    if (coding.lengthCode > VariableLength && DifLayout.Value('D', dif) == 0x0F)
-        return "специальная функция: " + FirstFit(SpecialFunction, dif);
-    std::string text = "данные: " + std::string(coding.meaning);
-    if (coding.lengthCode == VariableLength) text += ", длина в байте перед ними";
-    else if (coding.lengthCode > 0 && coding.lengthCode < VariableLength) text += ", " + ByteCountText(coding.lengthCode);
-    text += "; функция: " + std::string(Function[DifLayout.Value('F', dif)]);
-    text += "; младший бит номера хранения: " + Number(DifLayout.Value('S', dif));
-    return WithNext(text, dif, "; далее DIFE");
+    if (coding.lengthCode > VariableLength && DifLayout.Value('D', dif) == 0x0F) {
+        out += "специальная функция: ";
+        FirstFit(out, SpecialFunction, dif);
+        return;
+    }
+    out += "данные: ";
+    out += coding.meaning;
+    if (coding.lengthCode == VariableLength) {
+        out += ", длина в байте перед ними";
+    } else if (coding.lengthCode > 0 && coding.lengthCode < VariableLength) {
+        out += ", ";
+        ByteCountText(out, coding.lengthCode);
+    }
+    out += "; функция: ";
+    out += Function[DifLayout.Value('F', dif)];
+    out += "; младший бит номера хранения: ";
+    NumberText(out, DifLayout.Value('S', dif));
+    WithNext(out, dif, "; далее DIFE");
 }
 
-std::string DifeMeaning(std::uint8_t dife, std::size_t index) {
+void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     const auto k = static_cast<unsigned>(index);
-    std::string text = "номер хранения, " + BitRange(1 + 4 * k, 4 + 4 * k) + ": " + Number(DifeLayout.Value('S', dife)) +
-                       "; тариф, " + BitRange(2 * k, 2 * k + 1) + ": " + Number(DifeLayout.Value('T', dife)) +
-                       "; подустройство, " + BitRange(k, k) + ": " + Number(DifeLayout.Value('U', dife));
-    return WithNext(text, dife, "; далее ещё DIFE");
+    out += "номер хранения, ";
+    BitRange(out, 1 + 4 * k, 4 + 4 * k);
+    out += ": ";
+    NumberText(out, DifeLayout.Value('S', dife));
+    out += "; тариф, ";
+    BitRange(out, 2 * k, 2 * k + 1);
+    out += ": ";
+    NumberText(out, DifeLayout.Value('T', dife));
+    out += "; подустройство, ";
+    BitRange(out, k, k);
+    out += ": ";
+    NumberText(out, DifeLayout.Value('U', dife));
+    WithNext(out, dife, "; далее ещё DIFE");
 }
 
-std::string VifMeaning(std::uint8_t vif) {
-    const std::string text = FirstFit(PrimaryVif, vif);
-    if (vif == AlternateExtensionVif || vif == MainExtensionVif) return text;
-    return WithNext(text, vif, "; далее VIFE");
+void VifMeaning(std::string& out, std::uint8_t vif) {
+    FirstFit(out, PrimaryVif, vif);
+    if (vif != AlternateExtensionVif && vif != MainExtensionVif) WithNext(out, vif, "; далее VIFE");
 }
 
-std::string VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife) {
+void VifeMeaning(std::string& out, std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife) {
     const bool extended = vif == AlternateExtensionVif || vif == MainExtensionVif;
     bool manufacturers = ManufacturerVif.Fits(vif);
     for (std::size_t k = extended ? 1 : 0; k < earlierVifes.size(); ++k)
         manufacturers = manufacturers || ManufacturerVif.Fits(earlierVifes[k]);
 
-    std::string text;
-    if (manufacturers) text = "по назначению производителя";
-    else if (earlierVifes.empty() && vif == MainExtensionVif) text = FirstFit(VifeAfterFD, vife);
-    else if (earlierVifes.empty() && vif == AlternateExtensionVif) text = FirstFit(VifeAfterFB, vife);
-    else {
-        text = FirstFit(CombinableVife, vife);
-        if (RecordErrorVife.Fits(vife)) text += ": " + FirstFit(RecordError, vife);
+    if (manufacturers) {
+        out += "по назначению производителя";
+    } else if (earlierVifes.empty() && vif == MainExtensionVif) {
+        FirstFit(out, VifeAfterFD, vife);
+    } else if (earlierVifes.empty() && vif == AlternateExtensionVif) {
+        FirstFit(out, VifeAfterFB, vife);
+    } else {
+        FirstFit(out, CombinableVife, vife);
+        if (RecordErrorVife.Fits(vife)) {
+            out += ": ";
+            FirstFit(out, RecordError, vife);
+        }
     }
-    return WithNext(text, vife, "; далее ещё VIFE");
+    WithNext(out, vife, "; далее ещё VIFE");
 }
 
-std::string VariableLengthMeaning(std::uint8_t lvar) {
-    return "длина данных: декодер читает " + ByteCountText(lvar) + "; по стандарту — " + FirstFit(LengthByte, lvar);
+void VariableLengthMeaning(std::string& out, std::uint8_t lvar) {
+    out += "длина данных: декодер читает ";
+    ByteCountText(out, lvar);
+    out += "; по стандарту — ";
+    FirstFit(out, LengthByte, lvar);
 }
 
-std::string DataMeaning(const Block& record) {
+void DataMeaning(std::string& out, const Block& record) {
     switch (record.VType) {
     case ValueTypes::vtStr: {
         const auto* text = std::get_if<ByteString>(&record.varValue);
-        return "текст «" + (text ? QuotedBytes(text->bytes) : std::string()) + "»";
+        out += "текст «";
+        if (text) out += QuotedBytes(text->bytes);
+        out += "»";
+        return;
     }
     case ValueTypes::vtDate:
     case ValueTypes::vtDateTime: {
         const auto* moment = std::get_if<TDateTime>(&record.varValue);
-        if (record.Valid != 1 || !moment) return "недействительная дата (not valid)";
+        if (record.Valid != 1 || !moment) {
+            out += "недействительная дата (not valid)";
+            return;
+        }
         const bool withTime = record.VType == ValueTypes::vtDateTime;
-        return (withTime ? "дата и время " : "дата ") + CalendarText(*moment, withTime) +
-               (withTime && record.SummerTime ? ", летнее время" : "");
+        out += withTime ? "дата и время " : "дата ";
+        CalendarText(out, *moment, withTime);
+        if (withTime && record.SummerTime) out += ", летнее время";
+        return;
     }
     default: break;
     }
     const double raw = ValueAsDouble(record.varValue);
-    std::string text = "значение " + Decimal(raw * record.DV.Mult);
-    if (!record.DV.asUnit.empty()) text += ' ' + record.DV.asUnit;
-    if (record.DV.Mult != 1) text += " (" + Decimal(raw) + " × " + Decimal(record.DV.Mult) + ")";
-    return text;
+    out += "значение ";
+    GeneralDecimal(out, raw * record.DV.Mult);
+    if (!record.DV.asUnit.empty()) {
+        out += ' ';
+        out += record.DV.asUnit;
+    }
+    if (record.DV.Mult != 1) {
+        out += " (";
+        GeneralDecimal(out, raw);
+        out += " × ";
+        GeneralDecimal(out, record.DV.Mult);
+        out += ")";
+    }
 }
 
-std::string MdhMeaning(std::uint8_t mdh) {
-    if (ManufacturerDataFollows.Fits(mdh)) return FirstFit(SpecialFunction, mdh) + "; за ним данных нет";
-    return "байт после последней записи: запись не бывает короче двух байт, он не разобран";
+void MdhMeaning(std::string& out, std::uint8_t mdh) {
+    if (ManufacturerDataFollows.Fits(mdh)) {
+        FirstFit(out, SpecialFunction, mdh);
+        out += "; за ним данных нет";
+        return;
+    }
+    out += "байт после последней записи: запись не бывает короче двух байт, он не разобран";
 }
 
 } // namespace mbus

@@ -12,36 +12,42 @@
 
 namespace mbus {
 
+// Each function appends its text to `out`, so that a caller that explains a
+// whole frame builds every meaning in one reused string.
+
+// n in decimal digits.
+void NumberText(std::string& out, std::size_t n);
+
 // "1 байт", "3 байта", "5 байт": a count with its noun in the right form.
-[[nodiscard]] std::string ByteCountText(std::size_t count);
+void ByteCountText(std::string& out, std::size_t count);
 
 // The link layer's fields.
-[[nodiscard]] std::string ControlFieldMeaning(std::uint8_t c);
-[[nodiscard]] std::string AddressMeaning(std::uint8_t a);
-[[nodiscard]] std::string ControlInformationMeaning(std::uint8_t ci);
+void ControlFieldMeaning(std::string& out, std::uint8_t c);
+void AddressMeaning(std::string& out, std::uint8_t a);
+void ControlInformationMeaning(std::string& out, std::uint8_t ci);
 
 // The fixed header's fields.
-[[nodiscard]] std::string IdentificationMeaning(std::span<const std::uint8_t> idNumber);
+void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber);
 // The three letters of the manufacturer field: three 5-bit values, each 64
 // below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
 [[nodiscard]] std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high);
-[[nodiscard]] std::string ManufacturerMeaning(std::span<const std::uint8_t> manufacturer);
-[[nodiscard]] std::string VersionMeaning(std::uint8_t version);
-[[nodiscard]] std::string MediumMeaning(std::uint8_t medium);
-[[nodiscard]] std::string AccessNumberMeaning(std::uint8_t accessNumber);
-[[nodiscard]] std::string StatusMeaning(std::uint8_t status);
-[[nodiscard]] std::string SignatureMeaning(std::span<const std::uint8_t> signature);
+void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufacturer);
+void VersionMeaning(std::string& out, std::uint8_t version);
+void MediumMeaning(std::string& out, std::uint8_t medium);
+void AccessNumberMeaning(std::string& out, std::uint8_t accessNumber);
+void StatusMeaning(std::string& out, std::uint8_t status);
+void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature);
 
 // A record's bytes. index counts the DIFEs from 0; a VIFE is read in the
 // light of the VIF and the VIFEs before it.
-[[nodiscard]] std::string DifMeaning(std::uint8_t dif);
-[[nodiscard]] std::string DifeMeaning(std::uint8_t dife, std::size_t index);
-[[nodiscard]] std::string VifMeaning(std::uint8_t vif);
-[[nodiscard]] std::string VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife);
-[[nodiscard]] std::string VariableLengthMeaning(std::uint8_t lvar);
+void DifMeaning(std::string& out, std::uint8_t dif);
+void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index);
+void VifMeaning(std::string& out, std::uint8_t vif);
+void VifeMeaning(std::string& out, std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife);
+void VariableLengthMeaning(std::string& out, std::uint8_t lvar);
 // The data as the decoder decoded it, numbers in the C locale.
-[[nodiscard]] std::string DataMeaning(const Block& record);
+void DataMeaning(std::string& out, const Block& record);
 // The single byte left after the last record.
-[[nodiscard]] std::string MdhMeaning(std::uint8_t mdh);
+void MdhMeaning(std::string& out, std::uint8_t mdh);
 
 } // namespace mbus

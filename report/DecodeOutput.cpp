@@ -1,28 +1,109 @@
 #include "DecodeOutput.h"
 
+#include "ExplainFormat.h"
+#include "Formatting.h"
 #include "JsonFormat.h"
-#include "TextFormat.h"
 
 #include <string>
+#include <string_view>
 
 namespace report {
+namespace {
 
-QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {
-    std::string out;
-    switch (format) {
-    case OutputFormat::Text:
-        if (analysis.Accepted()) TextReportWriter(analysis.locale).Append(out, *analysis.decoder);
-        else if (analysis.dump) out = (analysis.ByteCountLine() + QLatin1Char('\n')).toStdString();
-        break;
-    case OutputFormat::Tsv:
-        out = TsvHeading(false, false);
-        if (analysis.Accepted()) AppendTsvRows(out, *analysis.decoder, CellStyle(analysis.locale));
-        break;
-    case OutputFormat::Json:
-        if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder);
-        else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr);
+void AppendUtf8(std::string& out, const QString& text) {
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
+} // namespace
+
+std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
+    if (name == u"text") return OutputFormat::Text;
+    if (name == u"tsv") return OutputFormat::Tsv;
+    if (name == u"json") return OutputFormat::Json;
+    if (name == u"explain") return OutputFormat::Explain;
+    return std::nullopt;
+}
+
+DecodeOutput::DecodeOutput(OutputFormat format, const QLocale& locale)
+    : format_(format), style_(locale), textWriter_(locale) {}
+
+void DecodeOutput::AppendHeading(std::string& out, const PlaceColumns& columns) const {
+    if (format_ == OutputFormat::Tsv) out += TsvHeading(columns.file, columns.line, columns.byte);
+}
+
+void DecodeOutput::AppendAnalysis(std::string& out, const Analysis& analysis, const DumpPlace& place) {
+    if (analysis.Accepted()) return AppendAccepted(out, analysis, place);
+    if (!analysis.dump) return AppendRefused(out, analysis.error, place);
+    switch (format_) {
+    case OutputFormat::Json: {
+        const std::string file = place.file.toStdString();
+        AppendJsonError(out, analysis.error, &*analysis.dump, {file, place.line, place.byte});
         break;
     }
+    case OutputFormat::Text:
+        AppendPlaceHeading(out, place);
+        AppendUtf8(out, analysis.ByteCountLine() + QLatin1Char('\n'));
+        break;
+    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
+    case OutputFormat::Tsv: break;
+    }
+}
+
+// Every input that gives no report still gives its JSON object, so that N
+// inputs (or lines, or frames) give N objects, in order.
+void DecodeOutput::AppendRefused(std::string& out, std::string_view message, const DumpPlace& place) const {
+    if (format_ != OutputFormat::Json) return;
+    const std::string file = place.file.toStdString();
+    AppendJsonError(out, message, nullptr, {file, place.line, place.byte});
+}
+
+void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, const DumpPlace& place) {
+    switch (format_) {
+    case OutputFormat::Json: {
+        const std::string file = place.file.toStdString();
+        AppendJsonFrame(out, *analysis.dump, *analysis.decoder, {file, place.line, place.byte});
+        break;
+    }
+    case OutputFormat::Tsv: {
+        std::string lead;
+        if (!place.file.isEmpty()) lead.append(VisibleControls(place.file).toStdString()).append(1, '\t');
+        if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
+        if (place.byte >= 0) lead.append(std::to_string(place.byte)).append(1, '\t');
+        AppendTsvRows(out, *analysis.decoder, style_, lead);
+        break;
+    }
+    case OutputFormat::Text:
+        AppendPlaceHeading(out, place);
+        textWriter_.Append(out, *analysis.decoder);
+        break;
+    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
+    }
+}
+
+void DecodeOutput::AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place) {
+    AppendPlaceHeading(out, place);
+    AppendUtf8(out, ExplainText(analysis.Fields(), analysis.dump->Bytes()));
+}
+
+// What stands before a frame's text report: a blank line after the frame
+// before, and where the frame came from: "[a.txt, line 3, byte 120]".
+void DecodeOutput::AppendPlaceHeading(std::string& out, const DumpPlace& place) {
+    if (wroteFrame_) out += '\n';
+    wroteFrame_ = true;
+    std::string where; // UTF-8 straight away: this is written for every frame of a batch
+    const auto add = [&where](std::string_view part) { where.append(where.empty() ? "[" : ", ").append(part); };
+    if (!place.file.isEmpty()) add(VisibleControls(place.file).toStdString());
+    if (place.line > 0) add("line " + std::to_string(place.line));
+    if (place.byte >= 0) add("byte " + std::to_string(place.byte));
+    if (!where.empty()) out.append(where).append("]\n");
+}
+
+QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {
+    DecodeOutput output(format, analysis.locale);
+    std::string out;
+    output.AppendHeading(out, {});
+    output.AppendAnalysis(out, analysis, {});
     return QByteArray::fromStdString(out);
 }
 

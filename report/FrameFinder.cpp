@@ -1,6 +1,7 @@
 #include "FrameFinder.h"
 
 #include "Formatting.h"
+#include "HexCharacters.h"
 
 #include <QRegularExpression>
 
@@ -11,22 +12,9 @@
 namespace report {
 namespace {
 
-// What a character of a log line is to the finder: a hex digit's value, a
-// separator between words, or part of some other word.
-constexpr std::int8_t Separator = -1;
-constexpr std::int8_t Letter = -2;
-
-constexpr std::array<std::int8_t, 256> CharacterClasses = [] {
-    std::array<std::int8_t, 256> classes{};
-    classes.fill(Letter);
-    for (char c : {' ', '\t', '\r', '\v', '\f', ',', ';'}) classes[static_cast<unsigned char>(c)] = Separator;
-    for (int d = 0; d < 10; ++d) classes[static_cast<std::size_t>('0' + d)] = static_cast<std::int8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-        classes[static_cast<std::size_t>('A' + d)] = static_cast<std::int8_t>(10 + d);
-        classes[static_cast<std::size_t>('a' + d)] = static_cast<std::int8_t>(10 + d);
-    }
-    return classes;
-}();
+// A log's bytes may also be separated by commas and semicolons; any other
+// character belongs to a word, which is a byte token only when all hex digits.
+constexpr auto CharacterClasses = HexCharacterClasses<256>(" \t\r\v\f,;");
 
 std::int8_t ClassOf(char c) { return CharacterClasses[static_cast<unsigned char>(c)]; }
 
@@ -37,11 +25,17 @@ bool AllHex(QByteArrayView word) {
 // Start, L, L, start (EN 13757-2): L counts C, A, CI and the data, so at least 3.
 constexpr std::uint8_t StartByte = 0x68;
 constexpr std::uint8_t StopByte = 0x16;
+constexpr std::size_t StartBytes = 4;
 constexpr int FramingBytes = 6; // start, L, L, start, checksum, stop
 
+// Whether `count` bytes agree with a frame's start as far as they go.
+bool AgreesWithStart(const std::uint8_t* bytes, std::size_t count) {
+    return count > 0 && bytes[0] == StartByte && (count < 2 || bytes[1] >= 3) && (count < 3 || bytes[2] == bytes[1]) &&
+           (count < 4 || bytes[3] == StartByte);
+}
+
 bool IsFrameStart(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t end) {
-    return at + 4 <= end && bytes[at] == StartByte && bytes[at + 3] == StartByte && bytes[at + 1] == bytes[at + 2] &&
-           bytes[at + 1] >= 3;
+    return at + StartBytes <= end && AgreesWithStart(bytes.data() + at, StartBytes);
 }
 
 // "2026-12-16 03:04:05.678", "16.12.2026 03:04:05", "[03:04:05]": a clock
@@ -100,59 +94,117 @@ void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
 
 void FrameFinder::AddLine(QByteArrayView line, qint64 number, qint64 offset) {
     ReadByteTokens(line, offset);
-    Resume from{0, runs_.empty() ? 0 : runs_.front().first};
-    if (openSize_ > 0) {
-        const std::optional<Resume> after = ContinueOpenFrame();
-        if (!after) return;
-        from = *after;
-    }
-    for (std::size_t k = from.run; k < runs_.size() && openSize_ == 0; ++k)
-        SearchFrom(k == from.run ? from.index : runs_[k].first, runs_[k], line, number, offset);
+    std::optional<Resume> from = Resume{0, runs_.empty() ? 0 : runs_.front().first};
+    if (openSize_ > 0) from = ContinueOpenFrame();
+    else if (!split_.bytes.empty()) from = ContinueSplitStart();
+    if (!from) return;
+    std::size_t unused = 0;
+    for (std::size_t k = from->run; k < runs_.size() && openSize_ == 0; ++k)
+        unused = SearchFrom(k == from->run ? from->index : runs_[k].first, runs_[k], line, number, offset);
+    if (openSize_ == 0 && !runs_.empty()) KeepSplitStart(unused, line, number, offset);
 }
 
-// The open frame goes on with the line's longest run of bytes, unless the
-// line has none, or that run starts a frame of its own and does not end the
-// open one with its stop byte: then the open frame was cut off.
-std::optional<FrameFinder::Resume> FrameFinder::ContinueOpenFrame() {
+// A frame goes on in the next line's longest run of bytes: the words around
+// it there are that line's time stamp, direction and the like.
+const FrameFinder::Run* FrameFinder::LongestRun() const {
     const auto longest = std::max_element(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) {
         return a.end - a.first < b.end - b.first;
     });
-    if (longest == runs_.end()) {
-        CloseOpenFrame();
-        return Resume{};
-    }
-    const Run run = *longest;
-    const std::size_t needed = static_cast<std::size_t>(openSize_ - open_.bytes.size());
-    const std::size_t length = run.end - run.first;
-    const bool endsHere = length >= needed && bytes_[run.first + needed - 1] == StopByte;
-    if (IsFrameStart(bytes_, run.first, run.end) && !endsHere) {
-        CloseOpenFrame();
-        return Resume{0, runs_.front().first};
-    }
-    const std::size_t taken = std::min(needed, length);
-    open_.bytes.append(reinterpret_cast<const char*>(bytes_.data() + run.first), static_cast<qsizetype>(taken));
-    if (taken < needed) return std::nullopt;
-    CloseOpenFrame();
-    return Resume{static_cast<std::size_t>(longest - runs_.begin()), run.first + taken};
+    return longest == runs_.end() ? nullptr : &*longest;
 }
 
-void FrameFinder::SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number, qint64 offset) {
-    while (index < run.end) {
-        if (!IsFrameStart(bytes_, index, run.end)) {
-            ++index;
-            continue;
-        }
-        const std::size_t size = std::size_t{bytes_[index + 1]} + FramingBytes;
-        const std::size_t taken = std::min(size, run.end - index);
-        FoundFrame frame{number, offsets_[index], StampIn(line.first(offsets_[index] - offset)),
-                         QByteArray(reinterpret_cast<const char*>(bytes_.data() + index), static_cast<qsizetype>(taken))};
-        if (taken < size) {
-            open_ = std::move(frame);
-            openSize_ = static_cast<qsizetype>(size);
-            return;
-        }
-        sink_(std::move(frame));
-        index += size;
+// A run that starts a frame of its own does not go on with a frame of the
+// line before, unless that frame ends in it with its stop byte.
+bool FrameFinder::StartsOwnFrame(const Run& run, std::size_t needed) const {
+    const bool endsHere = run.end - run.first >= needed && bytes_[run.first + needed - 1] == StopByte;
+    return IsFrameStart(bytes_, run.first, run.end) && !endsHere;
+}
+
+// The open frame goes on with the line's longest run; a line without bytes,
+// or a run that starts a frame of its own, cuts it off.
+std::optional<FrameFinder::Resume> FrameFinder::ContinueOpenFrame() {
+    const Run* run = LongestRun();
+    const auto size = static_cast<std::size_t>(openSize_);
+    if (!run || StartsOwnFrame(*run, size - static_cast<std::size_t>(open_.bytes.size()))) {
+        CloseOpenFrame();
+        return Resume{0, runs_.empty() ? 0 : runs_.front().first};
+    }
+    FoundFrame frame = std::move(open_);
+    open_ = {};
+    openSize_ = 0;
+    const std::optional<std::size_t> after = Fill(std::move(frame), size, run->first, *run);
+    if (!after) return std::nullopt;
+    return Resume{static_cast<std::size_t>(run - runs_.data()), *after};
+}
+
+// The bytes kept from the line before and the longest run of this one may
+// make a frame's start together: the earliest such start wins.
+std::optional<FrameFinder::Resume> FrameFinder::ContinueSplitStart() {
+    SplitStart split = std::move(split_);
+    split_ = {};
+    const Run* run = LongestRun();
+    if (!run) return Resume{};
+    const std::size_t kept = split.bytes.size();
+    const std::size_t length = run->end - run->first;
+    for (std::size_t s = 0; s < kept; ++s) {
+        std::array<std::uint8_t, StartBytes> start{};
+        const std::size_t fromRun = StartBytes - (kept - s);
+        if (length < fromRun) break;
+        std::copy(split.bytes.begin() + static_cast<std::ptrdiff_t>(s), split.bytes.end(), start.begin());
+        std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(run->first), fromRun, start.end() - fromRun);
+        if (!AgreesWithStart(start.data(), StartBytes)) continue;
+        const std::size_t size = std::size_t{start[1]} + FramingBytes;
+        if (StartsOwnFrame(*run, size - (kept - s))) break;
+        FoundFrame frame{split.line, split.offsets[s], split.stamp,
+                         QByteArray(reinterpret_cast<const char*>(split.bytes.data() + s), static_cast<qsizetype>(kept - s))};
+        const std::optional<std::size_t> after = Fill(std::move(frame), size, run->first, *run);
+        if (!after) return std::nullopt;
+        return Resume{static_cast<std::size_t>(run - runs_.data()), *after};
+    }
+    return Resume{0, runs_.front().first};
+}
+
+// Gives the frame as many bytes of the run, from `at`, as it lacks of its
+// size; returns where the run goes on, or nothing when the run ended first
+// and the frame waits open for the next line.
+std::optional<std::size_t> FrameFinder::Fill(FoundFrame&& frame, std::size_t size, std::size_t at, const Run& run) {
+    const std::size_t needed = size - static_cast<std::size_t>(frame.bytes.size());
+    const std::size_t taken = std::min(needed, run.end - at);
+    frame.bytes.append(reinterpret_cast<const char*>(bytes_.data() + at), static_cast<qsizetype>(taken));
+    if (taken < needed) {
+        open_ = std::move(frame);
+        openSize_ = static_cast<qsizetype>(size);
+        return std::nullopt;
+    }
+    sink_(std::move(frame));
+    return at + taken;
+}
+
+std::size_t FrameFinder::SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number,
+                                    qint64 offset) {
+    std::size_t unused = index;
+    for (; index + StartBytes <= run.end; ++index) {
+        if (!IsFrameStart(bytes_, index, run.end)) continue;
+        FoundFrame frame{number, offsets_[index], StampIn(line.first(offsets_[index] - offset)), {}};
+        const std::optional<std::size_t> after = Fill(std::move(frame), std::size_t{bytes_[index + 1]} + FramingBytes, index, run);
+        if (!after) return run.end;
+        unused = *after;
+        index = unused - 1;
+    }
+    return unused;
+}
+
+// The last bytes of the line's last run that no frame took, from the first
+// that agrees with a frame's start, wait for the next line.
+void FrameFinder::KeepSplitStart(std::size_t from, QByteArrayView line, qint64 number, qint64 offset) {
+    const Run& run = runs_.back();
+    for (std::size_t at = std::max(from, run.end - std::min(StartBytes - 1, run.end - run.first)); at < run.end; ++at) {
+        if (!AgreesWithStart(bytes_.data() + at, run.end - at)) continue;
+        split_.bytes.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.begin() + static_cast<std::ptrdiff_t>(run.end));
+        split_.offsets.assign(offsets_.begin() + static_cast<std::ptrdiff_t>(at), offsets_.begin() + static_cast<std::ptrdiff_t>(run.end));
+        split_.line = number;
+        split_.stamp = StampIn(line.first(offsets_[at] - offset));
+        return;
     }
 }
 

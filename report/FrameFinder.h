@@ -5,6 +5,8 @@
 // bytes written "68 73", "0x68, 0x73" or "687373", and may go on over the
 // next lines. The window's list of frames and zorvik-decode --find both read
 // logs through it, so both see the same frames at the same places.
+// A frame's start may be split over two lines too ("… 68 73" and "73 68 08 …"),
+// but only once: a start spread over three lines is not looked for.
 //
 //     FrameFinder finder([&](FoundFrame&& frame) { use(frame); });
 //     while (auto line = reader.Next()) finder.AddLine(line->bytes, line->number, line->offset);
@@ -53,10 +55,25 @@ private:
         std::size_t index = 0;
     };
 
+    // The last bytes of a line that agree with the start of a frame, which
+    // may go on in the next line.
+    struct SplitStart {
+        std::vector<std::uint8_t> bytes; // at most 3
+        std::vector<qint64> offsets;
+        qint64 line = 0;
+        QString stamp;
+    };
+
     void ReadByteTokens(QByteArrayView line, qint64 offset);
-    void SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number, qint64 offset);
-    // Nothing when the line was used up by the open frame.
+    // Returns where the run's bytes that no frame took begin.
+    std::size_t SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number, qint64 offset);
+    // These two return nothing when the line was used up by an open frame.
     [[nodiscard]] std::optional<Resume> ContinueOpenFrame();
+    [[nodiscard]] std::optional<Resume> ContinueSplitStart();
+    [[nodiscard]] std::optional<std::size_t> Fill(FoundFrame&& frame, std::size_t size, std::size_t at, const Run& run);
+    [[nodiscard]] const Run* LongestRun() const;
+    [[nodiscard]] bool StartsOwnFrame(const Run& run, std::size_t needed) const;
+    void KeepSplitStart(std::size_t from, QByteArrayView line, qint64 number, qint64 offset);
     void CloseOpenFrame();
 
     Sink sink_;
@@ -68,6 +85,7 @@ private:
     // A frame whose start has been read and whose end is still to come.
     FoundFrame open_;
     qsizetype openSize_ = 0; // 0: no frame is open
+    SplitStart split_;       // empty bytes: the last line ended in none
 };
 
 // A frame's bytes as the dump box shows them: two upper-case hex digits each,

@@ -72,7 +72,7 @@ void AppendFrameListJson(std::string& out, const FrameListEntry& entry) {
     json.Member("medium_text", entry.Accepted() ? std::optional(entry.medium.toStdString()) : std::nullopt);
     json.Member("error", entry.Accepted() ? std::nullopt : std::optional(entry.result.toStdString()));
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 } // namespace report

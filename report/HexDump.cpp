@@ -2,6 +2,7 @@
 
 #include "AnalysisError.h"
 #include "Formatting.h"
+#include "HexCharacters.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,32 +14,16 @@
 namespace report {
 namespace {
 
-// What a character means in a dump: a hex digit's value, or one of these.
-constexpr std::int8_t Separator = -1;
-constexpr std::int8_t Invalid = -2;
+// A dump's tokens are separated by blanks and line breaks only; any other
+// character that is no hex digit makes its token invalid.
+constexpr std::string_view DumpSeparators = " \t\r\n";
+constexpr auto CharacterClasses = HexCharacterClasses<128>(DumpSeparators);
 
-constexpr std::array<std::int8_t, 128> CharacterClasses = [] {
-    std::array<std::int8_t, 128> classes{};
-    classes.fill(Invalid);
-    for (char c : {' ', '\t', '\r', '\n'}) classes[static_cast<std::size_t>(c)] = Separator;
-    for (int d = 0; d < 10; ++d) classes[static_cast<std::size_t>('0' + d)] = static_cast<std::int8_t>(d);
-    for (int d = 0; d < 6; ++d) {
-        classes[static_cast<std::size_t>('A' + d)] = static_cast<std::int8_t>(10 + d);
-        classes[static_cast<std::size_t>('a' + d)] = static_cast<std::int8_t>(10 + d);
-    }
-    return classes;
-}();
-
-std::int8_t ClassOf(char16_t c) { return c < CharacterClasses.size() ? CharacterClasses[c] : Invalid; }
+std::int8_t ClassOf(char16_t c) { return c < CharacterClasses.size() ? CharacterClasses[c] : NotHexDigit; }
 
 // The same classes for every byte of UTF-8 text: a byte from 0x80 up is part
 // of a character that no dump holds.
-constexpr std::array<std::int8_t, 256> ByteClasses = [] {
-    std::array<std::int8_t, 256> classes{};
-    classes.fill(Invalid);
-    std::copy(CharacterClasses.begin(), CharacterClasses.end(), classes.begin());
-    return classes;
-}();
+constexpr auto ByteClasses = HexCharacterClasses<256>(DumpSeparators);
 
 std::int8_t ClassOf(unsigned char b) { return ByteClasses[b]; }
 
@@ -117,7 +102,7 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             const std::int8_t digit = ClassOf(text[position]);
             if (digit == Separator) break;
             value = value << 4 | static_cast<std::uint8_t>(digit);
-            if (digit != Invalid && value <= 0xFFFF'FFFFu) continue;
+            if (digit != NotHexDigit && value <= 0xFFFF'FFFFu) continue;
             if constexpr (IsText) NotAnInteger(QStringView(text, last), start);
             else throw NotPlainDump{};
         }

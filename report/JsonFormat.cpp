@@ -144,6 +144,7 @@ void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.BeginObject();
     if (!source.file.empty()) json.Member("file", source.file);
     if (source.line > 0) json.Member("line", source.line);
+    if (source.byte >= 0) json.Member("byte", source.byte);
     if (!dump) return;
     json.Member("bytes_read", dump->count);
     json.Member("declared_size", dump->DeclaredSize());
@@ -163,23 +164,29 @@ void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
 }
 
 // Every field of the frame as the field map gives it; the failing field of a
-// rejected frame also says what was expected and what was found.
+// rejected frame also says what was expected and what was found. Each field
+// is written as the map reads it, and its own words are copied unescaped.
 void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
     json.Key("fields");
     json.BeginArray();
-    for (const mbus::Field& field : mbus::ExplainFrame(bytes, accepted).fields) {
+    mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
         json.BeginObject();
         json.Member("offset", field.offset);
         json.Member("size", field.size);
-        json.Member("hex", mbus::FieldHex(bytes, field));
-        json.Member("name", field.name);
-        json.Member("meaning", field.meaning);
+        json.Member("hex", HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '});
+        if (field.ownWords) {
+            json.Member("name", PlainText{field.name});
+            json.Member("meaning", PlainText{field.meaning});
+        } else {
+            json.Member("name", field.name);
+            json.Member("meaning", field.meaning);
+        }
         if (field.mismatch) {
             json.Member("expected", field.mismatch->expected);
             json.Member("found", field.mismatch->found);
         }
         json.EndObject();
-    }
+    });
     json.EndArray();
 }
 } // namespace
@@ -209,7 +216,7 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.EndArray();
     Fields(json, dump.Bytes(), &decoder);
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
@@ -218,7 +225,7 @@ void AppendJsonError(std::string& out, std::string_view message, const HexDump* 
     json.Member("error", message);
     if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
-    out += '\n';
+    json.EndLine();
 }
 
 } // namespace report

@@ -13,10 +13,12 @@
 
 namespace report {
 
-// Where a frame came from, written first: "file" when named, "line" when above 0.
+// Where a frame came from, written first: "file" when named, "line" when
+// above 0, "byte" (where a frame found in a log starts) when not negative.
 struct JsonSource {
     std::string_view file; // UTF-8
     std::int64_t line = 0;
+    std::int64_t byte = -1;
 };
 
 // An accepted frame, its records and every field of it ("fields"), with

@@ -209,9 +209,10 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     }
 }
 
-std::string TsvHeading(bool withFileColumn, bool withLineColumn) {
+std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteColumn) {
     std::string heading = withFileColumn ? "file\t" : "";
     if (withLineColumn) heading += "line\t";
+    if (withByteColumn) heading += "byte\t";
     for (int c = 0; c < ColumnCount; ++c) heading.append(Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
     return heading;
 }
@@ -230,7 +231,7 @@ void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const Ce
 }
 
 QString TabSeparated(const QList<RecordRow>& rows) {
-    std::string text = TsvHeading(false, false);
+    std::string text = TsvHeading(false, false, false);
     for (const RecordRow& row : rows) {
         for (int c = 0; c < ColumnCount; ++c) {
             const std::size_t from = text.size();

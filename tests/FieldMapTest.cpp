@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -255,3 +256,39 @@ TEST(FieldMap, RecordFieldsCarryTheirRecordIndex) {
 }
 
 } // namespace
+
+// JSON copies the words of a field marked as the program's own without
+// escaping them: such fields hold no quote, backslash or control character,
+// even where the frame's texts hold them.
+TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
+    Bytes header = SampleHeader;
+    header[4] = 0x21; // manufacturer 0x7021: letters 28, 1, 1, the first a backslash
+    header[5] = 0x70;
+    const Bytes quoting = LongFrameWith({0x01, 0xFC, 0x03, '"', '\\', 0x01, 0x22, 0x05, // a unit of three odd bytes
+                                         0x0D, 0xFD, 0x0E, 0x03, '"', '\\', 0x1F}, // a text value of them
+                                        header);
+    std::vector<Bytes> frames = CorpusFrames();
+    frames.push_back(quoting);
+    const auto needsEscape = [](std::string_view text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+    };
+    int quotedFields = 0;
+    for (const Bytes& frame : frames) {
+        TMbusHelper decoder;
+        bool accepted = true;
+        try {
+            decoder.AnswerFromSlave(frame);
+        } catch (const EMbusError&) {
+            accepted = false;
+        }
+        WalkFields(frame, accepted ? &decoder : nullptr, [&](const FieldView& field) {
+            if (field.ownWords) {
+                EXPECT_FALSE(needsEscape(field.name)) << field.name;
+                EXPECT_FALSE(needsEscape(field.meaning)) << field.meaning;
+            }
+            if (frame == quoting && needsEscape(field.meaning)) ++quotedFields;
+        });
+    }
+    EXPECT_EQ(quotedFields, 3); // the manufacturer, the unit and the text value
+}

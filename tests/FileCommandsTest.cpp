@@ -3,7 +3,9 @@
 
 #include "FileCommands.h"
 #include "FileDialogs.h"
+#include "FrameListPane.h"
 #include "LogLoader.h"
+#include "MixedLog.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -137,6 +139,33 @@ TEST_F(FileCommandsTest, ALogOfManyFramesFillsTheListAndAChosenRowIsAnalysed) {
     ASSERT_EQ(rows(), 2);
     EXPECT_EQ(Cell(0, 5), "2A000000");
     EXPECT_EQ(mmo1().toPlainText().split(u'\n').first(), "PrimaryID: 253  SecondaryID: 9264317");
+}
+
+// The list and zorvik-decode --find read a log through the same finder: the
+// same frames, at the same lines and bytes, with the same verdicts.
+TEST_F(FileCommandsTest, TheListHoldsTheFramesZorvikDecodeFinds) {
+    const MixedLog log = MakeMixedLog();
+    const QString path = Write("mixed.log", log.text);
+    Open(path);
+    const QList<report::FrameListEntry>& listed = Child<FrameListPane>().frames();
+
+    QProcess process;
+    process.start(ZORVIK_DECODE, {"--find", "-f", "json", path});
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    const QList<QByteArray> found = process.readAllStandardOutput().trimmed().split('\n');
+
+    ASSERT_EQ(listed.size(), static_cast<qsizetype>(log.frames.size()));
+    ASSERT_EQ(found.size(), listed.size());
+    for (qsizetype k = 0; k < listed.size(); ++k) {
+        SCOPED_TRACE(k);
+        const QJsonObject object = QJsonDocument::fromJson(found[k]).object();
+        EXPECT_EQ(object["line"].toInteger(), listed[k].line);
+        EXPECT_EQ(object["byte"].toInteger(), listed[k].position);
+        EXPECT_EQ(!object.contains("error"), listed[k].Accepted());
+        EXPECT_EQ(object["secondary_id"].toInteger(-1), listed[k].id.value_or(-1));
+        EXPECT_EQ(listed[k].line, log.frames[static_cast<std::size_t>(k)].line);
+        EXPECT_EQ(listed[k].position, log.frames[static_cast<std::size_t>(k)].byte);
+    }
 }
 
 TEST_F(FileCommandsTest, TheLogIsReadOffTheGuiThread) {

@@ -49,45 +49,78 @@ QString Hex(const Bytes& bytes) {
 
 // The shortest long frame: C, A and CI only (L = 3).
 const char Short[] = "68 03 03 68 08 FD 72 6F 16";
+const QString ShortHex = QString::fromLatin1(Short);
+// A frame with two bytes after its CI (L = 5).
+const QString Answer = "68 05 05 68 08 FD 72 01 02 72 16";
+
+struct Case {
+    const char* name;
+    QByteArray text;
+    std::vector<Found> frames;
+};
+
+void ExpectFound(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FindIn(c.text), c.frames);
+    }
+}
 
 } // namespace
 
 TEST(FrameFinder, FindsFramesInDumpsAndLogs) {
-    struct Case {
-        const char* name;
-        QByteArray text;
-        std::vector<Found> frames;
-    };
-    const QString shortHex = QString::fromLatin1(Short);
-    const Case cases[] = {
+    ExpectFound({
         {"one dump a line", QByteArray(Short) + "\n" + Short + "\n",
-         {{1, 0, "", shortHex}, {2, 27, "", shortHex}}},
+         {{1, 0, "", ShortHex}, {2, 27, "", ShortHex}}},
         {"two frames on one line", QByteArray(Short) + " 68 03 03 68 08 01 72 7B 16",
-         {{1, 0, "", shortHex}, {1, 27, "", "68 03 03 68 08 01 72 7B 16"}}},
+         {{1, 0, "", ShortHex}, {1, 27, "", "68 03 03 68 08 01 72 7B 16"}}},
         {"behind a time stamp and a direction", QByteArray("2026-12-16 03:04:05.678 RX: ") + Short,
-         {{1, 28, "2026-12-16 03:04:05.678", shortHex}}},
+         {{1, 28, "2026-12-16 03:04:05.678", ShortHex}}},
         {"0x-prefixed and comma-separated", "[03:04:05] 0x68, 0x03, 0x03, 0x68, 0x08, 0xFD, 0x72, 0x6f, 0x16",
-         {{1, 11, "03:04:05", shortHex}}},
+         {{1, 11, "03:04:05", ShortHex}}},
         {"hex digits written together", "16.12.2026 03:04:05 <- 6803036808FD726F16",
-         {{1, 23, "16.12.2026 03:04:05", shortHex}}},
+         {{1, 23, "16.12.2026 03:04:05", ShortHex}}},
         {"split over lines, each with its stamp", "03:04:05 RX 68 03 03 68 08\r\n03:04:06 RX FD 72 6F 16\r\n",
-         {{1, 12, "03:04:05", shortHex}}},
-        {"bytes before the start byte are a prefix", QByteArray("12 00 E5 ") + Short, {{1, 9, "", shortHex}}},
+         {{1, 12, "03:04:05", ShortHex}}},
+        {"bytes before the start byte are a prefix", QByteArray("12 00 E5 ") + Short, {{1, 9, "", ShortHex}}},
         {"cut off by the next frame", QByteArray("68 03 03 68 08 FD\n") + Short,
-         {{1, 0, "", "68 03 03 68 08 FD"}, {2, 18, "", shortHex}}},
+         {{1, 0, "", "68 03 03 68 08 FD"}, {2, 18, "", ShortHex}}},
         {"cut off by a line without bytes", QByteArray("68 03 03 68 08\n-- reset --\n") + Short,
-         {{1, 0, "", "68 03 03 68 08"}, {3, 27, "", shortHex}}},
+         {{1, 0, "", "68 03 03 68 08"}, {3, 27, "", ShortHex}}},
         {"cut off by the end", "noise\n68 03 03 68 08", {{2, 6, "", "68 03 03 68 08"}}},
         {"a start pattern inside the data that ends the frame", "68 07 07 68 08 FD 72\n68 03 03 68 C1 16",
          {{1, 0, "", "68 07 07 68 08 FD 72 68 03 03 68 C1 16"}}},
         {"no frame at all", "hello world\nTX 10 5B FE 59 16\nE5\n68 02 02 68 08 FD 16\n\n", {}},
         {"binary bytes around a frame", QByteArray("\x00\xFF\xFE\x68 ", 5) + Short + " " + QByteArray("\x00\x80", 2),
-         {{1, 5, "", shortHex}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(FindIn(c.text), c.frames);
-    }
+         {{1, 5, "", ShortHex}}},
+    });
+}
+
+// A frame's start broken over two lines is found at its first byte, with
+// that line's number and stamp; the break may come after any of its first
+// three bytes, and the rest of the frame may go on over further lines.
+TEST(FrameFinder, FindsAStartSplitOverTwoLines) {
+    ExpectFound({
+        {"after the first byte", "68\n03 03 68 08 FD 72 6F 16", {{1, 0, "", ShortHex}}},
+        {"after the length", "68 03\n03 68 08 FD 72 6F 16", {{1, 0, "", ShortHex}}},
+        {"after the repeated length", "68 03 03\n68 08 FD 72 6F 16", {{1, 0, "", ShortHex}}},
+        {"behind time stamps", "03:04:05 RX 12 00 68 05\r\n03:04:06 RX 05 68 08 FD 72 01 02 72 16\r\n",
+         {{1, 18, "03:04:05", Answer}}},
+        {"and the frame over a third line", "[03:04:05] 0x68, 0x05\n[03:04:05] 0x05, 0x68, 0x08\n[03:04:05] 0xFD, 0x72, 0x01, 0x02, 0x72, 0x16",
+         {{1, 11, "03:04:05", Answer}}},
+        {"behind a whole frame on the line", QByteArray(Short) + " 68 05 05\n68 08 FD 72 01 02 72 16",
+         {{1, 0, "", ShortHex}, {1, 27, "", Answer}}},
+        {"a frame after it on the next line", "68 03\n03 68 08 FD 72 6F 16 " + QByteArray(Short),
+         {{1, 0, "", ShortHex}, {2, 27, "", ShortHex}}},
+        {"the earliest of the kept bytes that starts one", "E5 68 68\n03 03 68 08 FD 72 6F 16",
+         {{1, 6, "", ShortHex}}},
+        {"a start byte before a whole frame", "10 5B FE 59 68\n" + QByteArray(Short), {{2, 15, "", ShortHex}}},
+        {"a run that starts a frame of its own wins", "E5 68 03 03\n" + QByteArray(Short), {{2, 12, "", ShortHex}}},
+        {"kept bytes that start nothing", "E5 68 05\n06 68 08 FD 72 01 02 72 16", {}},
+        {"a line without bytes between", "68 03\n-- reset --\n03 68 08 FD 72 6F 16", {}},
+        {"a start over three lines is not looked for", "68\n03\n03 68 08 FD 72 6F 16", {}},
+        {"cut off by the end", "68 03\n03 68 08", {{1, 0, "", "68 03 03 68 08"}}},
+    });
 }
 
 TEST(FrameFinder, TheSampleOverItsThreeLinesIsOneFrame) {
@@ -100,7 +133,7 @@ TEST(FrameFinder, TheSampleOverItsThreeLinesIsOneFrame) {
 }
 
 // Frames of every length written in a log's ways, cut into lines anywhere
-// past their start, all come back whole at their places.
+// past their second byte, all come back whole at their places.
 TEST(FrameFinder, LogsOfManyFramesReadBackExactly) {
     std::mt19937 random(16122026);
     const auto pick = [&random](int below) { return static_cast<int>(random() % static_cast<unsigned>(below)); };
@@ -118,7 +151,7 @@ TEST(FrameFinder, LogsOfManyFramesReadBackExactly) {
         const bool prefixed = pick(2) == 0;
         log += stamp.toLatin1() + " RX: ";
         written.push_back({line, log.size(), stamp, Hex(frame)});
-        const int breakAfter = 4 + pick(40);
+        const int breakAfter = 2 + pick(42); // within the start too
         for (std::size_t b = 0; b < frame.size(); ++b) {
             log += (prefixed ? "0x" : "") + QByteArray::number(frame[b], 16).rightJustified(2, '0').toUpper();
             if (b + 1 == frame.size()) break;

@@ -216,7 +216,8 @@ TEST(TsvRows, ControlCharactersInACellBecomeVisible) {
     AppendTsvRows(tsv, decoder, CellStyle(Dot), "a.txt\t12\t");
     EXPECT_EQ(tsv, "before\na.txt\t12\t1\t0D\t\tFD\t0E\t6109620D0A631B5B4A\t"
                    "a\\x09b\\x0D\\x0Ac\\x1B[J\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\n");
-    EXPECT_EQ(TsvHeading(true, true).substr(0, 13), "file\tline\tN\tD");
+    EXPECT_EQ(TsvHeading(true, true, true).substr(0, 18), "file\tline\tbyte\tN\tD");
+    EXPECT_EQ(TsvHeading(false, true, false).substr(0, 8), "line\tN\tD");
 }
 
 TEST(MakeControlsVisible, OnlyWhatWasWrittenSinceTheStart) {

@@ -104,6 +104,9 @@ TEST(JsonFormat, RejectedFrames) {
     out.clear();
     AppendJsonError(out, "x", nullptr, {{}, 0});
     EXPECT_EQ(out, "{\"error\":\"x\"}\n");
+    out.clear();
+    AppendJsonError(out, "x", nullptr, {"a.log", 3, 0}); // a frame found at the log's first byte
+    EXPECT_EQ(out, "{\"file\":\"a.log\",\"line\":3,\"byte\":0,\"error\":\"x\"}\n");
 }
 
 TEST(JsonFormat, FieldsCoverTheFrameInOrder) {

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <numeric>
+#include <vector>
 
 using namespace report;
 
@@ -43,18 +45,54 @@ TEST(JsonWriter, EscapesWhatJsonStringsCannotHold) {
               QString::fromUtf8("\"q\" \\ \x01\x1F\t\n ёж\x7F"));
 }
 
+TEST(JsonWriter, EscapesEveryByteThatNeedsItWhereverItStands) {
+    // Eight bytes are tested at once: each byte that needs an escape, at every
+    // place of two words and their tail, among Cyrillic letters and ASCII.
+    const std::string text = "Ёжик, x; ёж [ok] 7 abcdefgh";
+    for (const char special : {'"', '\\', '\x00', '\x01', '\n', '\x1F'}) {
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            if (at < text.size() && (text[at] & 0xC0) == 0x80) continue; // inside a letter
+            std::string value = text;
+            value.insert(at, 1, special);
+            SCOPED_TRACE(testing::Message() << "byte " << int{special} << " at " << at);
+            std::string out;
+            JsonWriter(out).Value(value);
+            const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString("[" + out + "]")).array();
+            ASSERT_EQ(array.size(), 1) << out;
+            EXPECT_EQ(array[0].toString(), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+        }
+    }
+}
+
+TEST(JsonWriter, LeavesEveryOtherByteAsItIs) {
+    std::string plain;
+    for (int c = 0x20; c <= 0xFF; ++c)
+        if (c != '"' && c != '\\') plain += static_cast<char>(c);
+    for (std::size_t start = 0; start < 8; ++start) {
+        std::string out;
+        JsonWriter(out).Value(std::string_view(plain).substr(start));
+        EXPECT_EQ(out, '"' + plain.substr(start) + '"');
+    }
+}
+
 TEST(JsonWriter, GrowsForTextOfAnyLength) {
     std::string out = "x";
+    std::vector<int> lengths(300);
+    std::iota(lengths.begin(), lengths.end(), 0);
+    lengths.insert(lengths.end(), {341, 342, 1023, 1024, 1025, 5000});
+    const std::vector<std::uint8_t> bytes(3000, 0xAB);
     {
         JsonWriter json(out);
         json.BeginArray();
-        for (int k = 0; k < 300; ++k) json.Value(std::string(k, k % 2 ? '\x01' : 'a'));
+        for (int k : lengths) json.Value(std::string(static_cast<std::size_t>(k), k % 2 ? '\x01' : 'a'));
+        json.Value(HexBytes{bytes});
         json.EndArray();
     }
     const QJsonArray array = QJsonDocument::fromJson(QByteArray::fromStdString(out.substr(1))).array();
-    ASSERT_EQ(array.size(), 300);
-    EXPECT_EQ(array[299].toString(), QString(299, QChar(1)));
-    EXPECT_EQ(array[298].toString(), QString(298, u'a'));
+    ASSERT_EQ(array.size(), static_cast<qsizetype>(lengths.size() + 1));
+    for (std::size_t k = 0; k < lengths.size(); ++k)
+        EXPECT_EQ(array[static_cast<qsizetype>(k)].toString(), QString(lengths[k], lengths[k] % 2 ? QChar(1) : QChar(u'a')));
+    EXPECT_EQ(array.last().toString(), QString(6000, u'A').replace(QStringLiteral("AA"), QStringLiteral("AB")));
     EXPECT_EQ(out[0], 'x');
 }
 

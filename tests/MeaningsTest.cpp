@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -22,10 +23,19 @@ struct ByteCase {
     std::string meaning;
 };
 
-void ExpectMeanings(const std::function<std::string(std::uint8_t)>& meaning, const std::vector<ByteCase>& cases) {
+// What a meaning function appends to an empty text.
+template <class... Args> std::string Text(void (*meaning)(std::string&, Args...), std::type_identity_t<Args>... args) {
+    std::string text;
+    meaning(text, args...);
+    return text;
+}
+
+void ExpectMeanings(const std::function<void(std::string&, std::uint8_t)>& meaning, const std::vector<ByteCase>& cases) {
     for (const ByteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{c.byte});
-        EXPECT_EQ(meaning(c.byte), c.meaning);
+        std::string text;
+        meaning(text, c.byte);
+        EXPECT_EQ(text, c.meaning);
     }
 }
 
@@ -79,16 +89,16 @@ TEST(Meanings, Status) {
 }
 
 TEST(Meanings, FixedHeader) {
-    EXPECT_EQ(IdentificationMeaning(std::vector<std::uint8_t>{0x17, 0x43, 0x26, 0x09}),
+    EXPECT_EQ(Text(IdentificationMeaning, std::vector<std::uint8_t>{0x17, 0x43, 0x26, 0x09}),
               "идентификационный номер 09264317 (8 цифр BCD, младшая пара первой)");
-    EXPECT_EQ(IdentificationMeaning(std::vector<std::uint8_t>{0x1A, 0x43, 0x26, 0x09}),
+    EXPECT_EQ(Text(IdentificationMeaning, std::vector<std::uint8_t>{0x1A, 0x43, 0x26, 0x09}),
               "идентификационный номер 0926431A (8 цифр BCD, младшая пара первой); не все цифры десятичные: такие "
               "пары SecondaryID считает нулём");
     EXPECT_EQ(ManufacturerLetters(0xD4, 0x4E), "SVT");
     EXPECT_EQ(ManufacturerLetters(0x2D, 0x2C), "KAM"); // 0x2C2D: 01011 00001 01101
-    EXPECT_EQ(MediumMeaning(0x16), "среда 16: Холодная вода");
-    EXPECT_EQ(SignatureMeaning(std::vector<std::uint8_t>{0, 0}), "подписи нет: данные не зашифрованы");
-    EXPECT_EQ(SignatureMeaning(std::vector<std::uint8_t>{0x05, 0x10}),
+    EXPECT_EQ(Text(MediumMeaning, 0x16), "среда 16: Холодная вода");
+    EXPECT_EQ(Text(SignatureMeaning, std::vector<std::uint8_t>{0, 0}), "подписи нет: данные не зашифрованы");
+    EXPECT_EQ(Text(SignatureMeaning, std::vector<std::uint8_t>{0x05, 0x10}),
               "подпись (режим шифрования) 05 10: данные не расшифровываются");
 }
 
@@ -123,7 +133,7 @@ TEST(Meanings, Dife) {
         {0x20, 1, "номер хранения, биты 5–8: 0; тариф, биты 2–3: 2; подустройство, бит 1: 0"},
         {0x0F, 0, "номер хранения, биты 1–4: 15; тариф, биты 0–1: 0; подустройство, бит 0: 0"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DifeMeaning(c.dife, c.index), c.meaning);
+    for (const Case& c : cases) EXPECT_EQ(Text(DifeMeaning, c.dife, c.index), c.meaning);
 }
 
 TEST(Meanings, PrimaryVif) {
@@ -151,8 +161,8 @@ TEST(Meanings, PrimaryVif) {
     });
 }
 
-std::function<std::string(std::uint8_t)> FirstVifeAfter(std::uint8_t vif) {
-    return [vif](std::uint8_t vife) { return VifeMeaning(vif, {}, vife); };
+std::function<void(std::string&, std::uint8_t)> FirstVifeAfter(std::uint8_t vif) {
+    return [vif](std::string& text, std::uint8_t vife) { VifeMeaning(text, vif, {}, vife); };
 }
 
 TEST(Meanings, VifeAfterFD) {
@@ -207,10 +217,10 @@ TEST(Meanings, CombinableVife) {
     // After the first VIFE of 0xFB/0xFD the others combine; after a
     // manufacturer's code everything is the manufacturer's.
     const std::vector<std::uint8_t> fbFirst = {0x8C};
-    EXPECT_EQ(VifeMeaning(0xFB, fbFirst, 0x22), "за час");
+    EXPECT_EQ(Text(VifeMeaning, 0xFB, fbFirst, 0x22), "за час");
     const std::vector<std::uint8_t> manufacturers = {0xFF};
-    EXPECT_EQ(VifeMeaning(0x93, manufacturers, 0x22), "по назначению производителя");
-    EXPECT_EQ(VifeMeaning(0xFF, {}, 0x22), "по назначению производителя");
+    EXPECT_EQ(Text(VifeMeaning, 0x93, manufacturers, 0x22), "по назначению производителя");
+    EXPECT_EQ(Text(VifeMeaning, 0xFF, {}, 0x22), "по назначению производителя");
 }
 
 TEST(Meanings, LengthByte) {
@@ -240,7 +250,7 @@ TEST(Meanings, Data) {
         {{0x0D, 0xFD, 0x0E, 0x03, 0x41, 0x07, 0x43}, "текст «A#$07C»"},
         {{0x05, 0x5B, 0x00, 0x00, 0xAC, 0x41}, "значение 21.5 гр.С"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DataMeaning(OnlyRecord(c.record)), c.meaning);
+    for (const Case& c : cases) EXPECT_EQ(Text(DataMeaning, OnlyRecord(c.record)), c.meaning);
 }
 
 TEST(Meanings, Mdh) {
@@ -256,7 +266,7 @@ TEST(Meanings, CountsTakeTheirRussianForm) {
         {1, "1 байт"}, {2, "2 байта"}, {4, "4 байта"}, {5, "5 байт"}, {11, "11 байт"},
         {12, "12 байт"}, {21, "21 байт"}, {22, "22 байта"}, {112, "112 байт"}, {121, "121 байт"},
     };
-    for (const auto& [count, text] : cases) EXPECT_EQ(ByteCountText(count), text);
+    for (const auto& [count, text] : cases) EXPECT_EQ(Text(ByteCountText, count), text);
 }
 
 // Every table read by its first fitting row has a row for every byte, and
@@ -268,7 +278,7 @@ TEST(Meanings, EveryByteHasAMeaningInEveryTable) {
                                                tables::CombinableVife};
     for (std::size_t t = 0; t < std::size(tables); ++t) {
         for (int b = 0; b < 256; ++b) {
-            const std::string text = FirstFit(tables[t], static_cast<std::uint8_t>(b));
+            const std::string text = Text(FirstFit, tables[t], static_cast<std::uint8_t>(b));
             SCOPED_TRACE(testing::Message() << "table " << t << ", byte " << b);
             EXPECT_FALSE(text.empty());
             EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << text;

@@ -2,12 +2,12 @@
 
 namespace mbus {
 
-std::string PowerOfTenText(int exponent) {
-    return exponent == 0 ? std::string("1") : "10^" + std::to_string(exponent);
+void PowerOfTenText(std::string& out, int exponent) {
+    if (exponent == 0) out += '1';
+    else out += "10^" + std::to_string(exponent);
 }
 
-std::string CodeRow::Read(std::uint8_t byte) const {
-    std::string out;
+void CodeRow::Read(std::string& out, std::uint8_t byte) const {
     std::size_t k = 0;
     for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', k)) {
         out += text.substr(k, open - k);
@@ -16,28 +16,28 @@ std::string CodeRow::Read(std::uint8_t byte) const {
         switch (field.kind) {
         case TextField::Kind::Value: out += std::to_string(value); break;
         case TextField::Kind::Choice: out += field.Choice(value); break;
-        case TextField::Kind::PowerOfTen: out += PowerOfTenText(static_cast<int>(value) + field.Offset()); break;
+        case TextField::Kind::PowerOfTen: PowerOfTenText(out, static_cast<int>(value) + field.Offset()); break;
         }
         k = field.end;
     }
     out += text.substr(k);
-    return out;
 }
 
-std::string FirstFit(std::span<const CodeRow> table, std::uint8_t byte) {
-    for (const CodeRow& row : table)
-        if (row.coding.Fits(byte)) return row.Read(byte);
-    return {};
-}
-
-std::string EveryFit(std::span<const CodeRow> table, std::uint8_t byte) {
-    std::string out;
+void FirstFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte) {
     for (const CodeRow& row : table) {
         if (!row.coding.Fits(byte)) continue;
-        if (!out.empty()) out += "; ";
-        out += row.Read(byte);
+        row.Read(out, byte);
+        return;
     }
-    return out;
+}
+
+void EveryFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte) {
+    const std::size_t start = out.size();
+    for (const CodeRow& row : table) {
+        if (!row.coding.Fits(byte)) continue;
+        if (out.size() != start) out += "; ";
+        row.Read(out, byte);
+    }
 }
 
 } // namespace mbus

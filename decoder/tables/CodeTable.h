@@ -13,7 +13,9 @@
 //   {n}          the value of the n bits, in decimal;
 //   {n:a|b|c|d}  the alternative chosen by the value (one per possible value);
 //   {n^-3}       the power of ten 10^(value - 3), written "10^-3", or "1".
-// A coding or a text that breaks these rules does not compile.
+// A coding or a text that breaks these rules does not compile, nor does a
+// text with a quote, a backslash or a control character: the texts are plain
+// words that any output can carry as they are.
 //
 // Worked example: row {"E010 00nn", "время включения, {n:секунды|минуты|часы|дни}"}
 // reads 0x22 (0010 0010, n = 2) as "время включения, часы".
@@ -124,6 +126,9 @@ struct CodeRow {
     std::string_view text;
 
     consteval CodeRow(BitCoding rowCoding, const char* rowText) : coding(rowCoding), text(rowText) {
+        for (const char c : text)
+            if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
+                throw "a row's text holds a quote, a backslash or a control character";
         for (std::size_t k = text.find('{'); k != std::string_view::npos; k = text.find('{', k + 1)) {
             const TextField field = TextField::At(text, k);
             const int width = coding.Width(field.letter);
@@ -134,22 +139,22 @@ struct CodeRow {
         }
     }
 
-    // The row's text for a byte that fits it.
-    [[nodiscard]] std::string Read(std::uint8_t byte) const;
+    // Appends the row's text for a byte that fits it.
+    void Read(std::string& out, std::uint8_t byte) const;
 };
 
-// The text of the first row that fits; a table ends with a row that fits every byte.
-[[nodiscard]] std::string FirstFit(std::span<const CodeRow> table, std::uint8_t byte);
+// Appends the text of the first row that fits; a table ends with a row that fits every byte.
+void FirstFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte);
 
-// The texts of every row that fits, joined by "; ".
-[[nodiscard]] std::string EveryFit(std::span<const CodeRow> table, std::uint8_t byte);
+// Appends the texts of every row that fits, joined by "; ".
+void EveryFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte);
 
 // True when the table's last row fits every byte, so FirstFit always finds one.
 template <std::size_t N> consteval bool EndsWithCatchAll(const std::array<CodeRow, N>& table) {
     return N > 0 && table[N - 1].coding.FitsEveryByte();
 }
 
-// "10^-3", "10^2", or "1" for 10^0.
-[[nodiscard]] std::string PowerOfTenText(int exponent);
+// Appends "10^-3", "10^2", or "1" for 10^0.
+void PowerOfTenText(std::string& out, int exponent);
 
 } // namespace mbus

@@ -1,0 +1,49 @@
+#include "DecimalText.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace mbus {
+
+// Writing the digits of m is much cheaper than either general conversion.
+char* ShortDecimal(char* at, double value) {
+    static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    for (int k = 0; k < 10; ++k) {
+        const double scaled = value * PowersOfTen[k];
+        if (std::fabs(scaled) >= 1e15) return nullptr;
+        const double m = std::nearbyint(scaled);
+        if (m / PowersOfTen[k] != value) continue;
+        if (m < 0) *at++ = '-';
+        char digits[24];
+        const std::string_view number(
+            digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(m))).ptr);
+        const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
+        if (point <= 0) {
+            at = std::copy_n("0.", 2, at);
+            at = std::fill_n(at, -point, '0');
+            return std::copy(number.begin(), number.end(), at);
+        }
+        at = std::copy_n(number.begin(), point, at);
+        if (k == 0) return at;
+        *at++ = '.';
+        return std::copy(number.begin() + point, number.end(), at);
+    }
+    return nullptr;
+}
+
+// Between 10^-4 and 10^14 the general format is fixed-point, and the digits
+// of a short decimal, at most 15 of them, are its 15-digit rounding with the
+// trailing zeros dropped, just as the general format drops them. Negative
+// zero is "-0" there, and goes the general way.
+void GeneralDecimal(std::string& out, double value) {
+    char text[32];
+    const double size = std::fabs(value);
+    char* end = nullptr;
+    if ((size >= 1e-4 && size < 1e14) || (value == 0 && !std::signbit(value))) end = ShortDecimal(text, value);
+    if (!end) end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
+} // namespace mbus
