@@ -1,5 +1,6 @@
 #include "Analysis.h"
 #include "DumpText.h"
+#include "Locales.h"
 #include "SampleDump.h"
 
 #include "QtPrinting.h"
@@ -48,10 +49,8 @@ TEST(Analyse, WhatEachOutcomeShows) {
 }
 
 TEST(Analyse, ReportIsWrittenInTheGivenLocale) {
-    const QLocale comma(QLocale::Russian, QLocale::Russia);
-    const QLocale dot(QLocale::English, QLocale::UnitedStates);
-    EXPECT_EQ(Analyse(Sample, comma).Report().rows[6][6], "21,49");
-    EXPECT_EQ(Analyse(Sample, dot).Report().rows[6][6], "21.49");
+    EXPECT_EQ(Analyse(Sample, Comma).Report().rows[6][6], "21,49");
+    EXPECT_EQ(Analyse(Sample, Dot).Report().rows[6][6], "21.49");
 }
 
 TEST(Analyse, KeepsTheDumpAndTheDecoderForJson) {

@@ -6,6 +6,7 @@
 #include "FrameListPane.h"
 #include "LogLoader.h"
 #include "MixedLog.h"
+#include "ProgramRun.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -19,7 +20,6 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QTemporaryDir>
 #include <QThread>
@@ -329,10 +329,7 @@ struct Saved {
 
 QByteArray DecodedByTheCommandLine(const QString& dump, const char* format) {
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
-    environment.insert("LANG", "ru_RU.UTF-8");
-    process.setProcessEnvironment(environment);
+    SetLanguage(process, "ru_RU.UTF-8");
     process.start(ZORVIK_DECODE, {"-f", format});
     process.write(dump.toUtf8());
     process.closeWriteChannel();

@@ -1,4 +1,5 @@
 #include "Formatting.h"
+#include "Locales.h"
 
 #include "QtPrinting.h"
 
@@ -14,8 +15,6 @@
 using namespace report;
 
 namespace {
-const QLocale Dot(QLocale::English, QLocale::UnitedStates);
-const QLocale Comma(QLocale::Russian, QLocale::Russia);
 
 std::string GeneralFloat(double value, std::string_view point = ".") {
     std::string text = "before:";

@@ -1,6 +1,7 @@
 #include "Analysis.h"
 #include "DumpText.h"
 #include "FrameReport.h"
+#include "Locales.h"
 #include "TextFormat.h"
 #include "SampleDump.h"
 #include "SampleTable.h"
@@ -15,9 +16,6 @@
 using namespace report;
 
 namespace {
-
-const QLocale Dot(QLocale::English, QLocale::UnitedStates);
-const QLocale Comma(QLocale::Russian, QLocale::Russia);
 
 FrameReport ReportOf(const QString& text, const QLocale& locale) { return Analyse(text, locale).Report(); }
 

@@ -12,7 +12,6 @@
 #include "SimHosts.h"
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -234,12 +233,7 @@ TEST_P(LinkTest, ACancelEndsABackgroundReadInTheMiddleOfAWait) {
 }
 
 TEST(LinkOpen, NamesThePortOrHostAndWhyItCannotBeUsed) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer listener; // a port that was free a moment ago and is closed again
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
-        closedPort = listener.serverPort();
-    }
+    const quint16 closedPort = sim::ClosedLoopbackPort();
     const struct {
         Endpoint endpoint;
         QString failure;

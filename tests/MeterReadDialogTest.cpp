@@ -12,7 +12,6 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -79,12 +78,7 @@ TEST_F(MeterReadTest, AFrameReadGoesIntoTheDumpAndIsAnalysedAtOnce) {
 }
 
 TEST_F(MeterReadTest, AFailureGoesToTheErrorBoxInZorvikReadsWords) {
-    quint16 closedPort = 0;
-    {
-        QTcpServer listener;
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
-        closedPort = listener.serverPort();
-    }
+    const quint16 closedPort = sim::ClosedLoopbackPort();
     const QString before = mmo2().toPlainText();
     MeterReadDialog& dialog = OpenDialog();
     AskGateway(dialog, QStringLiteral("127.0.0.1:%1").arg(closedPort), Primary);

@@ -2,15 +2,13 @@
 // loopback interface, and holds it to what zorvik-decode prints for the same
 // bytes.
 
+#include "ProgramRun.h"
 #include "QtPrinting.h"
 #include "SimFrames.h"
 #include "SimHosts.h"
 
 #include <QDateTime>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -20,25 +18,9 @@ namespace {
 
 constexpr std::uint8_t Primary = 5;
 
-struct Result {
-    int status = -1;
-    QString out;
-    QString err;
-    friend bool operator==(const Result&, const Result&) = default;
-};
-
+// Numbers with a decimal comma, as a Russian user sees them.
 Result RunProgram(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME"}) environment.remove(name);
-    environment.insert("LANG", "ru_RU.UTF-8"); // numbers with a decimal comma, as a Russian user sees them
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    EXPECT_TRUE(process.waitForFinished(60'000));
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return Run(program, arguments, input, "ru_RU.UTF-8");
 }
 
 Result Read(const QStringList& arguments) { return RunProgram(ZORVIK_READ, arguments); }
@@ -116,12 +98,7 @@ TEST_F(ZorvikRead, NoUsableAnswerIsOneLineNamingTheHostAndWhatWentWrong) {
     EXPECT_EQ(read.out, "");
     EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 71, received 72 (2 tries)\n");
 
-    quint16 closedPort = 0;
-    {
-        QTcpServer listener;
-        ASSERT_TRUE(listener.listen(QHostAddress::LocalHost, 0));
-        closedPort = listener.serverPort();
-    }
+    const quint16 closedPort = sim::ClosedLoopbackPort();
     read = Read({"--tcp", QStringLiteral("127.0.0.1:%1").arg(closedPort), "--address", "5"});
     EXPECT_EQ(read.status, 3);
     EXPECT_EQ(read.err, QStringLiteral("zorvik-read: 127.0.0.1:%1: refused: connection refused\n").arg(closedPort));

@@ -12,12 +12,12 @@
 // the intended change and nothing else. To record another build's output
 // (the state before a change), set ZORVIK_DECODE to its zorvik-decode.
 
+#include "ProgramRun.h"
 #include "RealLookingFrames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,10 +95,7 @@ Output RunDecode(const Case& c, const QString& scratch) {
         arguments += {QStringLiteral("--lines"), lines};
     }
     QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANGUAGE"}) environment.remove(name);
-    environment.insert(QStringLiteral("LANG"), QString::fromLatin1(c.lang));
-    process.setProcessEnvironment(environment);
+    SetLanguage(process, QString::fromLatin1(c.lang));
     process.setStandardInputFile(QProcess::nullDevice());
     if (c.input == Input::ReportCorpus) process.setWorkingDirectory(ReportCorpus);
     process.start(DecodeProgram(), arguments);

@@ -1,3 +1,4 @@
+#include "Locales.h"
 #include "SampleTable.h"
 #include "Style.h"
 #include "WindowFixture.h"
@@ -112,8 +113,7 @@ TEST_P(AnalyseInLocale, SampleFillsEveryControl) {
 }
 
 INSTANTIATE_TEST_SUITE_P(DecimalSeparators, AnalyseInLocale,
-                         testing::Values(QLocale(QLocale::English, QLocale::UnitedStates),
-                                         QLocale(QLocale::Russian, QLocale::Russia)),
+                         testing::Values(Dot, Comma),
                          [](const testing::TestParamInfo<QLocale>& locale) {
                              return locale.param.decimalPoint() == "." ? std::string("Dot") : std::string("Comma");
                          });

@@ -13,6 +13,10 @@
 
 namespace sim {
 
+// A port on 127.0.0.1 that was free a moment ago and is closed again: a
+// connection there is refused.
+[[nodiscard]] quint16 ClosedLoopbackPort();
+
 class SimTcpMeter {
 public:
     // Listens on 127.0.0.1 at a port the system picks.

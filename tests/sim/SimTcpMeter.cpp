@@ -13,6 +13,12 @@ constexpr int PollMs = 20; // how soon the host notices that it should stop
 
 } // namespace
 
+quint16 ClosedLoopbackPort() {
+    QTcpServer listener;
+    if (!listener.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("no free port on 127.0.0.1");
+    return listener.serverPort();
+}
+
 SimTcpMeter::SimTcpMeter(SimulatedMeter& meter) : meter_(meter), thread_(QThread::create([this] { Serve(); })) {
     thread_->start();
     while (port_ == 0 && !stop_) QThread::yieldCurrentThread();
