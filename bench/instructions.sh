@@ -60,7 +60,12 @@ done
 for set in sample real; do
   "$build/bench/frame_lines" "$frames" "$set" > "$work/few.txt"
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
-  for format_budget in json:20000 tsv:30000 text:40000; do
+  # JSON: 20,000 for the record document, as for the other formats, plus
+  # about 3 per byte of its "fields" (the field map that explains every
+  # byte): the sample's object holds some 6,200 bytes of record document and
+  # 11,200 of fields, so 20,000 + 3 * 11,200 = 53,600. The real-looking
+  # frames carry fewer fields (8,000 bytes a frame) and are held to the same.
+  for format_budget in json:54000 tsv:30000 text:40000; do
     format=${format_budget%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/many.txt")

@@ -16,9 +16,10 @@ char* ShortDecimal(char* at, double value) {
         const double m = std::nearbyint(scaled);
         if (m / PowersOfTen[k] != value) continue;
         if (m < 0) *at++ = '-';
+        const auto magnitude = static_cast<long long>(std::fabs(m));
+        if (k == 0) return std::to_chars(at, at + 24, magnitude).ptr;
         char digits[24];
-        const std::string_view number(
-            digits, std::to_chars(digits, digits + sizeof digits, static_cast<long long>(std::fabs(m))).ptr);
+        const std::string_view number(digits, std::to_chars(digits, digits + sizeof digits, magnitude).ptr);
         const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
         if (point <= 0) {
             at = std::copy_n("0.", 2, at);
@@ -26,7 +27,6 @@ char* ShortDecimal(char* at, double value) {
             return std::copy(number.begin(), number.end(), at);
         }
         at = std::copy_n(number.begin(), point, at);
-        if (k == 0) return at;
         *at++ = '.';
         return std::copy(number.begin() + point, number.end(), at);
     }

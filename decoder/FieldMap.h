@@ -52,10 +52,10 @@ struct FieldView {
     std::string_view meaning;
     int record = -1;
     const Mismatch* mismatch = nullptr;
-    // The name and meaning are this program's own words, numbers and hex
-    // digits only, none of the frame's texts (units, text values,
-    // manufacturer letters, the decoder's messages): they hold no quote,
-    // backslash or control character, so JSON may copy them as they are.
+    // The meaning, like every name, is this program's own words, numbers and
+    // hex digits only, none of the frame's texts (units, text values,
+    // manufacturer letters, the decoder's messages): it holds no quote,
+    // backslash or control character, so JSON may copy it as it is.
     bool ownWords = false;
 };
 

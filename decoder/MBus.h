@@ -166,7 +166,11 @@ struct Block {
 
 using TDescVIFNotify = std::function<void(Block&)>;
 
-// One decoder per frame: construct, AnswerFromSlave, read, discard.
+// One decoder per frame: construct, AnswerFromSlave, read, discard. A decoder
+// may also be reused: each accepted frame replaces everything the one before
+// left, and a call that throws (a rejected frame, a failed description, an
+// exception from the hook, which passes through unchanged) leaves the decoder
+// exactly as it was before the call.
 class TMbusHelper {
 public:
     // Accepts one long frame or throws EMbusError. Reads bytes[0 .. count) only.
@@ -196,6 +200,7 @@ public:
 
     // Read-only view of the stored records, for callers that walk them all
     // without copying each one through Item.
+    // Valid until the next accepted frame or the decoder's end.
     [[nodiscard]] std::span<const Block> Blocks() const noexcept { return ABlocks; }
 
 private:

@@ -48,8 +48,28 @@ constexpr std::optional<Mask> ParseMask(std::string_view text) noexcept {
     return mask;
 }
 
-// Compile-time form for the decoder's own tables: a malformed mask does not build.
+// The standard's form of a mask, as the description table writes it: eight
+// bit characters with one blank after the fourth, "E" only for bit 7 (the
+// extension bit), the "n" bits last. A text in any other form stops the build,
+// with the rule it breaks in the compiler's message: ParseMask would read it,
+// but not as its writer meant.
+consteval void RequireStandardForm(std::string_view text) {
+    if (text.size() != 9 || text[4] != ' ') throw "a mask is eight bit characters with one blank after the fourth";
+    bool variable = false;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char symbol = text[k];
+        if (k == 4) continue;
+        if (symbol != 'E' && symbol != '0' && symbol != '1' && symbol != 'n')
+            throw "a mask's bit characters are E, 0, 1 and n";
+        if (symbol == 'E' && k != 0) throw "a mask's E stands for bit 7 only";
+        if (variable && symbol != 'n') throw "a mask's n bits come last";
+        variable = symbol == 'n';
+    }
+}
+
+// Compile-time form for the decoder's own tables: a mask not in the standard's form does not build.
 consteval Mask CompiledMask(std::string_view text) {
+    RequireStandardForm(text);
     return ParseMask(text).value();
 }
 

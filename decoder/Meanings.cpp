@@ -67,6 +67,10 @@ void BitRange(std::string& out, unsigned first, unsigned last) {
 } // namespace
 
 void NumberText(std::string& out, std::size_t n) {
+    if (n < 10) {
+        out += static_cast<char>('0' + n);
+        return;
+    }
     char digits[24];
     out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }

@@ -16,7 +16,7 @@ namespace {
 // extension chain; the caller learns from Overran() that the record was cut short.
 class RecordReader {
 public:
-    explicit RecordReader(const VDS_DATA& data) : data_(data.Data), size_(data.DataSize) {}
+    explicit RecordReader(std::span<const std::uint8_t> records) : data_(records.data()), size_(records.size()) {}
 
     std::uint8_t Next() noexcept {
         const std::uint8_t b = position_ < size_ ? data_[position_] : 0;
@@ -26,7 +26,7 @@ public:
     // Appends n bytes; only called when they lie inside the received data.
     FrameSpan Take(std::size_t n, ByteList& into) {
         const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
-        into.append({data_.data() + position_, n});
+        into.append({data_ + position_, n});
         position_ += n;
         return span;
     }
@@ -39,7 +39,7 @@ public:
     [[nodiscard]] bool HasRecord() const noexcept { return position_ + 1 < size_; } // two bytes at least
 
 private:
-    const std::array<std::uint8_t, 256>& data_;
+    const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;
 };
@@ -133,11 +133,11 @@ void DecodeValue(Block& record) {
 
 } // namespace
 
-ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook) {
+ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
     // Every record takes two bytes at least (DIF and VIF): the list never has to move.
-    outcome.blocks.reserve(data.DataSize / 2);
-    RecordReader reader(data);
+    outcome.blocks.reserve(records.size() / 2);
+    RecordReader reader(records);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
         record.Places.DIF = reader.Offset();

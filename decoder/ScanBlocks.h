@@ -2,6 +2,7 @@
 
 #include "MBus.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@ struct ScanOutcome {
     std::optional<std::uint16_t> mdhOffset; // where the MDH byte lies, when one was left over
 };
 
-// Splits the data records of an accepted frame into described records.
-// Throws EMbusError when a description (or the hook) fails.
-[[nodiscard]] ScanOutcome ScanBlocks(const VDS_DATA& data, const TDescVIFNotify& hook);
+// Splits the data records of an accepted frame (the bytes from
+// FirstRecordOffset up to the checksum) into described records. Throws
+// EMbusError when a description fails; what the hook throws passes through.
+[[nodiscard]] ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNotify& hook);
 
 } // namespace mbus

@@ -23,13 +23,12 @@ char* FixedDigits(char* at, int n, int width) {
     return at + width;
 }
 
-// "2019-11-29", with "T14:30:00" for a date-time.
-std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
+// "2019-11-29", with "T14:30:00" for a date-time, written into text.
+std::string_view IsoDateTime(char (&text)[20], mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
     const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
-    char text[20];
     char* end = FixedDigits(text, static_cast<int>(date.year()), 4);
     *end++ = '-';
     end = FixedDigits(end, static_cast<int>(static_cast<unsigned>(date.month())), 2);
@@ -42,30 +41,26 @@ std::string IsoDateTime(mbus::TDateTime moment, bool withTime) {
         end = FixedDigits(end, minutes % 60, 2);
         end = std::copy_n(":00", 3, end);
     }
-    return {text, end};
+    return {text, static_cast<std::size_t>(end - text)};
 }
 
 bool IsDate(const mbus::Block& record) {
     return record.VType == mbus::ValueTypes::vtDate || record.VType == mbus::ValueTypes::vtDateTime;
 }
 
-// A text value (a byte string or a date) as UTF-8; empty for numbers.
-std::string ValueText(const mbus::Block& record) {
-    if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) {
-        std::string utf8;
-        AppendWindows1251(utf8, text->bytes);
-        return utf8;
-    }
-    if (const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue))
-        return IsoDateTime(*moment, record.VType == mbus::ValueTypes::vtDateTime);
-    return {};
-}
-
+// A text as UTF-8, a date in ISO form (digits and dashes, nothing to escape), a number as it is.
 void Value(JsonWriter& json, const mbus::Block& record) {
     if (IsDate(record) && record.Valid != 1) return json.Null();
     std::visit(mbus::Overloaded{
-                   [&](const mbus::ByteString&) { json.Value(ValueText(record)); },
-                   [&](mbus::TDateTime) { json.Value(ValueText(record)); },
+                   [&](const mbus::ByteString& text) {
+                       std::string utf8;
+                       AppendWindows1251(utf8, text.bytes);
+                       json.Value(utf8);
+                   },
+                   [&](mbus::TDateTime moment) {
+                       char text[20];
+                       json.Value(PlainText{IsoDateTime(text, moment, record.VType == mbus::ValueTypes::vtDateTime)});
+                   },
                    [&](auto number) { json.Value(number); },
                },
                record.varValue);
@@ -118,7 +113,7 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
     json.Member("vif", HexByte{record.VIF});
     json.Member("vife", HexBytes{record.VIFE.span()});
     json.Member("data", HexBytes{record.Value.span()});
-    json.Member("type", mbus::ValueTypeName(record.VType));
+    json.Member("type", PlainText{mbus::ValueTypeName(record.VType)});
     json.Key("value");
     Value(json, record);
     json.Key("scaled");
@@ -174,13 +169,9 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
         json.Member("offset", field.offset);
         json.Member("size", field.size);
         json.Member("hex", HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '});
-        if (field.ownWords) {
-            json.Member("name", PlainText{field.name});
-            json.Member("meaning", PlainText{field.meaning});
-        } else {
-            json.Member("name", field.name);
-            json.Member("meaning", field.meaning);
-        }
+        json.Member("name", PlainText{field.name});
+        if (field.ownWords) json.Member("meaning", PlainText{field.meaning});
+        else json.Member("meaning", field.meaning);
         if (field.mismatch) {
             json.Member("expected", field.mismatch->expected);
             json.Member("found", field.mismatch->found);

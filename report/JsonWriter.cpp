@@ -58,28 +58,50 @@ char* EscapedByte(char* at, char byte) {
 char* Escaped(char* at, std::string_view utf8) {
     const char* from = utf8.data();
     const char* const end = from + utf8.size();
-    for (; end - from >= static_cast<std::ptrdiff_t>(sizeof(Word)); from += sizeof(Word)) {
-        Word word;
+    constexpr auto WordSize = static_cast<std::ptrdiff_t>(sizeof(Word));
+    Word word;
+    for (; end - from >= WordSize; from += WordSize) {
         std::memcpy(&word, from, sizeof word);
         if (!HasByteToEscape(word)) {
             std::memcpy(at, &word, sizeof word);
-            at += sizeof word;
+            at += WordSize;
             continue;
         }
-        for (std::size_t k = 0; k < sizeof word; ++k) at = EscapedByte(at, from[k]);
+        for (std::ptrdiff_t k = 0; k < WordSize; ++k) at = EscapedByte(at, from[k]);
+    }
+    // The last few bytes: when the word that ends with them needs no escape,
+    // its first bytes went out as they are, so the whole word is written
+    // again over them.
+    const std::ptrdiff_t left = end - from;
+    if (left > 0 && end - utf8.data() >= WordSize) {
+        std::memcpy(&word, end - WordSize, sizeof word);
+        if (!HasByteToEscape(word)) {
+            std::memcpy(at - (WordSize - left), &word, sizeof word);
+            return at + left;
+        }
     }
     for (; from != end; ++from) at = EscapedByte(at, *from);
     return at;
 }
 
+// Each byte's two hex digits, looked up at once.
+constexpr auto HexPairOf = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {HexDigit[b >> 4], HexDigit[b & 15]};
+    return pairs;
+}();
+
 // Pairs of hex digits, each after the separator but the first.
 char* HexPairs(char* at, std::span<const std::uint8_t> bytes, char separator, bool first) {
+    if (!separator) {
+        for (std::uint8_t b : bytes) at = std::copy_n(HexPairOf[b].data(), 2, at);
+        return at;
+    }
     for (std::uint8_t b : bytes) {
-        if (separator && !first) *at++ = separator;
+        *at = separator;
+        at += first ? 0 : 1;
         first = false;
-        at[0] = HexDigit[b >> 4];
-        at[1] = HexDigit[b & 15];
-        at += 2;
+        at = std::copy_n(HexPairOf[b].data(), 2, at);
     }
     return at;
 }
@@ -93,21 +115,10 @@ void JsonWriter::Flush() {
     cursor_ = buffer_.data();
 }
 
-// Offsets, sizes and codes are mostly below 1000: their digits are written
-// without the general conversion.
-void JsonWriter::Integer(long long value) {
+void JsonWriter::LongInteger(long long value) {
     char* at = ValueStart(20);
+    cursor_ = std::to_chars(at, at + 20, value).ptr;
     valueBefore_ = true;
-    if (value < 0 || value >= 1000) {
-        cursor_ = std::to_chars(at, at + 20, value).ptr;
-        return;
-    }
-    const auto n = static_cast<unsigned>(value);
-    const int width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-    at[width - 1] = static_cast<char>('0' + n % 10);
-    if (width >= 2) at[width - 2] = static_cast<char>('0' + n / 10 % 10);
-    if (width == 3) at[0] = static_cast<char>('0' + n / 100);
-    cursor_ = at + width;
 }
 
 void JsonWriter::Value(double value) {
@@ -134,20 +145,28 @@ void JsonWriter::Value(std::string_view utf8) {
 void JsonWriter::Value(PlainText text) {
     assert(std::none_of(text.utf8.begin(), text.utf8.end(),
                         [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; }));
-    char* at = ValueStart(2);
-    *at = '"';
-    cursor_ = at + 1;
-    for (std::size_t k = 0; k < text.utf8.size(); k += PlainPiece) {
-        const std::string_view piece = text.utf8.substr(k, PlainPiece);
-        at = Room(piece.size() + 1);
-        std::memcpy(at, piece.data(), piece.size());
-        cursor_ = at + piece.size();
-    }
-    *cursor_++ = '"';
+    // Longer than an empty buffer holds, it goes the escaping way, in pieces.
+    if (text.utf8.size() > BufferSize - 3) return Value(text.utf8);
+    char* at = ValueStart(text.utf8.size() + 2);
+    *at++ = '"';
+    std::memcpy(at, text.utf8.data(), text.utf8.size());
+    at += text.utf8.size();
+    *at++ = '"';
+    cursor_ = at;
     valueBefore_ = true;
 }
 
 void JsonWriter::Value(HexBytes hex) {
+    // Most hex is a few bytes: one room check for the whole string.
+    if (hex.bytes.size() <= HexPiece) {
+        char* at = ValueStart(3 * hex.bytes.size() + 2);
+        *at++ = '"';
+        at = HexPairs(at, hex.bytes, hex.separator, true);
+        *at++ = '"';
+        cursor_ = at;
+        valueBefore_ = true;
+        return;
+    }
     char* at = ValueStart(1);
     *at = '"';
     cursor_ = at + 1;

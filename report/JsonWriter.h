@@ -5,6 +5,7 @@
 // caller's business (JsonFormat.cpp).
 
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstdint>
 #include <cstring>
@@ -97,11 +98,11 @@ private:
     static constexpr std::size_t BufferSize = 2048;
     // Strings and hex are written in pieces that fit an empty buffer.
     static constexpr std::size_t EscapedPiece = (BufferSize - 2) / 6;
-    static constexpr std::size_t HexPiece = (BufferSize - 2) / 3;
-    static constexpr std::size_t PlainPiece = BufferSize - 2;
+    static constexpr std::size_t HexPiece = (BufferSize - 3) / 3; // with the quotes and a comma
 
     // The cursor, with room for at least n more bytes after it (n at most BufferSize).
     char* Room(std::size_t n) {
+        assert(n <= BufferSize);
         if (static_cast<std::size_t>(buffer_.data() + BufferSize - cursor_) < n) Flush();
         return cursor_;
     }
@@ -131,7 +132,20 @@ private:
         ++cursor_;
         valueBefore_ = true;
     }
-    void Integer(long long value);
+    // Offsets, sizes and codes are mostly below 1000: their digits are
+    // written here, without the general conversion.
+    void Integer(long long value) {
+        if (value < 0 || value >= 1000) return LongInteger(value);
+        const auto n = static_cast<unsigned>(value);
+        const int width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
+        char* at = ValueStart(3);
+        at[width - 1] = static_cast<char>('0' + n % 10);
+        if (width >= 2) at[width - 2] = static_cast<char>('0' + n / 10 % 10);
+        if (width == 3) at[0] = static_cast<char>('0' + n / 100);
+        cursor_ = at + width;
+        valueBefore_ = true;
+    }
+    void LongInteger(long long value);
 
     std::string& out_;
     std::array<char, BufferSize> buffer_;

@@ -257,9 +257,9 @@ TEST(FieldMap, RecordFieldsCarryTheirRecordIndex) {
 
 } // namespace
 
-// JSON copies the words of a field marked as the program's own without
-// escaping them: such fields hold no quote, backslash or control character,
-// even where the frame's texts hold them.
+// JSON copies every name, and the meaning of a field marked as the program's
+// own words, without escaping them: they hold no quote, backslash or control
+// character, even where the frame's texts hold them.
 TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
     Bytes header = SampleHeader;
     header[4] = 0x21; // manufacturer 0x7021: letters 28, 1, 1, the first a backslash
@@ -283,8 +283,8 @@ TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
             accepted = false;
         }
         WalkFields(frame, accepted ? &decoder : nullptr, [&](const FieldView& field) {
+            EXPECT_FALSE(needsEscape(field.name)) << field.name;
             if (field.ownWords) {
-                EXPECT_FALSE(needsEscape(field.name)) << field.name;
                 EXPECT_FALSE(needsEscape(field.meaning)) << field.meaning;
             }
             if (frame == quoting && needsEscape(field.meaning)) ++quotedFields;

@@ -96,6 +96,26 @@ TEST(JsonWriter, GrowsForTextOfAnyLength) {
     EXPECT_EQ(out[0], 'x');
 }
 
+TEST(JsonWriter, HexOfAnyLengthWithOrWithoutASeparator) {
+    for (const std::size_t size : {0u, 1u, 2u, 680u, 681u, 682u, 683u, 2000u}) {
+        for (const char separator : {'\0', ' '}) {
+            SCOPED_TRACE(testing::Message() << size << " bytes, separator " << int{separator});
+            const std::vector<std::uint8_t> bytes(size, 0x5A);
+            std::string out;
+            {
+                JsonWriter json(out);
+                json.BeginArray();
+                json.Value(1);
+                json.Value(HexBytes{bytes, separator});
+                json.EndArray();
+            }
+            std::string expected = "[1,\"";
+            for (std::size_t k = 0; k < size; ++k) expected += (k > 0 && separator ? std::string(1, separator) : "") + "5A";
+            EXPECT_EQ(out, expected + "\"]");
+        }
+    }
+}
+
 TEST(JsonWriter, NumbersReadBackToTheSameDouble) {
     const double cases[] = {0.0,
                             -0.0,
