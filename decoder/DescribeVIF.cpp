@@ -2,6 +2,7 @@
 
 #include "DateTime.h"
 #include "DescriptionTable.h"
+#include "TaggedValue.h"
 
 namespace mbus {
 namespace {
@@ -85,6 +86,17 @@ const DescriptionRow* FirstFittingVife(Tested tested, const Block& record, std::
     return FirstFitting(tested, record.VIFE[0], n);
 }
 
+// A time point is read from the number its data bytes gave: type F with
+// the time of day, else type G.
+void StoreTimePoint(bool withTime, Block& record) {
+    const auto bits = static_cast<std::uint32_t>(ValueAsInt32(record.varValue));
+    const TimePointReading reading = withTime ? ReadDateTimeF(bits) : ReadDateG(bits);
+    record.VType = withTime ? ValueTypes::vtDateTime : ValueTypes::vtDate;
+    record.Valid = reading.valid ? 1 : 0;
+    record.SummerTime = reading.summerTime ? 1 : 0;
+    if (reading.moment) record.varValue = *reading.moment;
+}
+
 void Apply(const DescriptionRow& row, int n, Block& record) {
     record.DV.lCode = static_cast<std::int32_t>(&row - DescriptionRows.data()) + 1;
     const std::string_view suffix = SuffixText(row.suffix, n);
@@ -94,10 +106,7 @@ void Apply(const DescriptionRow& row, int n, Block& record) {
     record.DV.Mult = row.mult.Of(n);
     record.VORLA_DB_CODE = row.dbCode;
     record.VORLA_MULT = row.vorlaMult.Of(n);
-    if (row.suffix == Suffix::TimePoint) {
-        if (n == 1) DecodeDateTimeF(record);
-        else DecodeDateG(record);
-    }
+    if (row.suffix == Suffix::TimePoint) StoreTimePoint(n == 1, record);
 }
 
 } // namespace

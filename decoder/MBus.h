@@ -84,7 +84,7 @@ inline constexpr std::array<std::string_view, 9> ValueTypeNames = {
     return ValueTypeNames[static_cast<std::size_t>(t)];
 }
 
-// Days since 30 December 1899, the time of day as the fraction.
+// Days since 30 December 1899 (DayCountEpoch), the time of day as the fraction.
 struct TDateTime {
     double days = 0;
     friend bool operator==(TDateTime, TDateTime) = default;

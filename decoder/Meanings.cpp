@@ -1,6 +1,7 @@
 #include "Meanings.h"
 
 #include "DataField.h"
+#include "DayCount.h"
 #include "DecimalText.h"
 #include "HexText.h"
 #include "Medium.h"
@@ -31,9 +32,8 @@ void TwoDigits(std::string& out, unsigned n) {
 // "2019-11-29", and " 14:30" with the time of day.
 void CalendarText(std::string& out, TDateTime moment, bool withTime) {
     using namespace std::chrono;
-    constexpr sys_days epoch = 1899y / December / 30;
     const double wholeDays = std::floor(moment.days);
-    const year_month_day date{epoch + days{static_cast<int>(wholeDays)}};
+    const year_month_day date{DayCountEpoch + days{static_cast<int>(wholeDays)}};
     out += std::to_string(static_cast<int>(date.year()));
     out += '-';
     TwoDigits(out, static_cast<unsigned>(date.month()));

@@ -1,5 +1,7 @@
 #include "Formatting.h"
 
+#include "DayCount.h"
+
 #include <QDate>
 #include <QTime>
 
@@ -119,7 +121,7 @@ bool Has(const std::vector<Field>& fields, Field::Kind kind) {
 // Moments that the fast writer is checked on: one- and two-digit fields,
 // morning and afternoon, midnight, and both ends of the years the decoder gives.
 constexpr std::array<double, 5> ProbeMoments = {43798 + (14 * 60 + 30) / 1440.0, 45325 + (9 * 60 + 1) / 1440.0,
-                                                36526 + 5 / 1440.0, 367, 146097 + 12 / 24.0};
+                                                36526 + 5 / 1440.0, mbus::NoDateTime.days, 146097 + 12 / 24.0};
 
 // A date as the decoder gives it: days since 30 December 1899.
 double DaysOf(std::chrono::year_month_day date) {
@@ -275,7 +277,7 @@ struct Split {
 Split SplitMoment(mbus::TDateTime moment) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
-    return {year_month_day{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}},
+    return {year_month_day{mbus::DayCountEpoch + days{static_cast<int>(wholeDays)}},
             static_cast<int>(std::llround((moment.days - wholeDays) * 86'400'000.0))};
 }
 bool HasTime(int milliseconds) { return milliseconds > 0 && milliseconds < 86'400'000; }

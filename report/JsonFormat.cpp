@@ -1,5 +1,6 @@
 #include "JsonFormat.h"
 
+#include "DayCount.h"
 #include "FieldMap.h"
 #include "Formatting.h"
 #include "JsonWriter.h"
@@ -27,7 +28,7 @@ char* FixedDigits(char* at, int n, int width) {
 std::string_view IsoDateTime(char (&text)[20], mbus::TDateTime moment, bool withTime) {
     using namespace std::chrono;
     const double wholeDays = std::floor(moment.days);
-    const year_month_day date{sys_days{1899y / December / 30} + days{static_cast<int>(wholeDays)}};
+    const year_month_day date{mbus::DayCountEpoch + days{static_cast<int>(wholeDays)}};
     const auto minutes = static_cast<int>(std::llround((moment.days - wholeDays) * 1440));
     char* end = FixedDigits(text, static_cast<int>(date.year()), 4);
     *end++ = '-';
