@@ -48,7 +48,14 @@ public:
     }
     ~ByteList() = default;
 
-    void push_back(std::uint8_t b) { append({&b, 1}); }
+    void push_back(std::uint8_t b) {
+        // Extension chains are filled a byte at a time and nearly always fit inline.
+        if (count_ < InlineCapacity) {
+            inline_[count_++] = b;
+            return;
+        }
+        append({&b, 1});
+    }
     void append(std::span<const std::uint8_t> more) {
         if (more.size() > Capacity - count_) throw std::length_error("ByteList is full");
         const std::size_t total = count_ + more.size();

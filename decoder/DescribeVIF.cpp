@@ -2,15 +2,11 @@
 
 #include "DateTime.h"
 #include "DescriptionTable.h"
+#include "RowMeanings.h"
 #include "TaggedValue.h"
 
 namespace mbus {
 namespace {
-
-// 10^-9 .. 10^7 as literals, each the double nearest the exact power.
-constexpr std::array<double, 17> PowersOfTen = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
-                                                1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
-constexpr int LowestExponent = -9;
 
 constexpr bool EveryPowerInRange() {
     for (const DescriptionRow& row : DescriptionRows) {
@@ -25,26 +21,6 @@ constexpr bool EveryPowerInRange() {
     return true;
 }
 static_assert(EveryPowerInRange(), "a row's 10^(n+k) lies outside PowersOfTen");
-
-constexpr std::array<double, 4> HoursPer = {1.0 / 3600, 1.0 / 60, 1, 24}; // second, minute, hour, day
-
-constexpr std::array<std::string_view, 4> TimeUnitA = {"c.)", "мин.)", "ч.)", "дни)"};
-constexpr std::array<std::string_view, 4> TimeUnitB = {" (c.)", " (мин.)", " (ч.)", " (дни)"};
-constexpr std::array<std::string_view, 2> TimePointKind = {"дата)", "дата+время)"};
-
-// By DB.FunctionField; the "х" of " maх" is Cyrillic.
-constexpr std::array<std::string_view, 4> FunctionSuffix = {"", " ma\u0445 зн-е", " min зн-е",
-                                                            " зн-е в период ошибки"};
-
-std::string_view SuffixText(Suffix suffix, int n) {
-    switch (suffix) {
-    case Suffix::TimeUnitA: return TimeUnitA[n];
-    case Suffix::TimeUnitB: return TimeUnitB[n];
-    case Suffix::TimePoint: return TimePointKind[n];
-    case Suffix::None: break;
-    }
-    return {};
-}
 
 // Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
 constexpr std::uint8_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
@@ -72,18 +48,22 @@ static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::Vif)][0x93] == 3, "v
 static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFD)][0x17] == 32, "error flags");
 static_assert(RowNumbersBy[static_cast<std::size_t>(Tested::VifeAfterFB)][0x0C] == 0, "no row");
 
-// The first row of the given kind whose mask fits; n receives its variable bits.
-const DescriptionRow* FirstFitting(Tested tested, std::uint8_t byte, std::int32_t& n) {
-    const std::uint8_t number = RowNumbersBy[static_cast<std::size_t>(tested)][byte];
-    if (number == 0) return nullptr;
-    const DescriptionRow& row = DescriptionRows[number - 1];
-    row.mask.Fits(byte, n);
-    return &row;
+// The first row of the given kind whose mask fits: its number (0 when none
+// does) and the value of its variable bits.
+struct Fit {
+    int rowNumber = 0;
+    std::int32_t n = 0;
+};
+
+Fit FirstFitting(Tested tested, std::uint8_t byte) {
+    Fit fit{RowNumbersBy[static_cast<std::size_t>(tested)][byte], 0};
+    if (fit.rowNumber != 0) DescriptionRows[fit.rowNumber - 1].mask.Fits(byte, fit.n);
+    return fit;
 }
 
-const DescriptionRow* FirstFittingVife(Tested tested, const Block& record, std::int32_t& n, const char* missing) {
+Fit FirstFittingVife(Tested tested, const Block& record, const char* missing) {
     if (record.VIFE.empty()) throw EMbusError(missing);
-    return FirstFitting(tested, record.VIFE[0], n);
+    return FirstFitting(tested, record.VIFE[0]);
 }
 
 // A time point is read from the number its data bytes gave: type F with
@@ -97,57 +77,30 @@ void StoreTimePoint(bool withTime, Block& record) {
     if (reading.moment) record.varValue = *reading.moment;
 }
 
-void Apply(const DescriptionRow& row, int n, Block& record) {
-    record.DV.lCode = static_cast<std::int32_t>(&row - DescriptionRows.data()) + 1;
-    const std::string_view suffix = SuffixText(row.suffix, n);
-    record.DV.Description.reserve(row.description.size() + suffix.size());
-    record.DV.Description.assign(row.description).append(suffix);
-    record.DV.asUnit.assign(row.unit);
-    record.DV.Mult = row.mult.Of(n);
-    record.VORLA_DB_CODE = row.dbCode;
-    record.VORLA_MULT = row.vorlaMult.Of(n);
-    if (row.suffix == Suffix::TimePoint) StoreTimePoint(n == 1, record);
-}
-
 } // namespace
 
-double Factor::Of(int n) const noexcept {
-    switch (rule) {
-    case Rule::Constant: return constant;
-    case Rule::PowerOfTen: return PowersOfTen[n + exponentOffset - LowestExponent];
-    case Rule::Hours: return HoursPer[n];
-    case Rule::N: return n;
-    }
-    return constant;
-}
-
 void DescribeVIF(Block& record) {
-    record.DV.lCode = -1;
-    record.DV.Description.clear();
-    record.DV.asUnit.clear();
-    record.DV.Mult = 1.0;
-    record.VORLA_DB_CODE = 100;
-    record.VORLA_MULT = 1.0;
-
-    std::int32_t n = 0;
-    const DescriptionRow* row = FirstFitting(Tested::Vif, record.VIF, n);
-    if (!row && record.VIF == 0xFB)
-        row = FirstFittingVife(Tested::VifeAfterFB, record, n, "VIF = $FB, но VIFE - отсутствует");
-    if (!row && record.VIF == 0xFD)
-        row = FirstFittingVife(Tested::VifeAfterFD, record, n, "VIF = $FD, но VIFE - отсутствует");
-    if (row) Apply(*row, n, record);
+    Fit fit = FirstFitting(Tested::Vif, record.VIF);
+    if (fit.rowNumber == 0 && record.VIF == 0xFB)
+        fit = FirstFittingVife(Tested::VifeAfterFB, record, "VIF = $FB, но VIFE - отсутствует");
+    if (fit.rowNumber == 0 && record.VIF == 0xFD)
+        fit = FirstFittingVife(Tested::VifeAfterFD, record, "VIF = $FD, но VIFE - отсутствует");
+    const RowMeaning& meaning = MeaningOf(fit.rowNumber, fit.n);
 
     std::int32_t ignored = 0;
-    if (record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() && record.DV.lCode > 0 &&
-        PulseMultiplierVife.Fits(record.VIFE[0], ignored)) {
-        record.DV.Description += " множитель имп.";
-        record.DV.asUnit += "/имп.";
-        record.VORLA_DB_CODE = 100;
-    }
+    const bool pulse = fit.rowNumber != 0 && record.VIF != 0xFD && record.VIF != 0xFB && !record.VIFE.empty() &&
+                       PulseMultiplierVife.Fits(record.VIFE[0], ignored);
+    const int function = record.DB.FunctionField & 0x03;
 
-    if (record.DB.FunctionField != 0) {
-        record.DV.Description += FunctionSuffix[record.DB.FunctionField & 0x03];
-        record.VORLA_DB_CODE = 100;
+    record.DV.lCode = meaning.lCode;
+    record.DV.Description = RecordText::Lasting(meaning.descriptions[(pulse ? 4 : 0) + function]);
+    record.DV.asUnit = RecordText::Lasting(meaning.units[pulse ? 1 : 0]);
+    record.DV.Mult = meaning.mult;
+    record.VORLA_DB_CODE = pulse || function != 0 ? 100 : meaning.dbCode;
+    record.VORLA_MULT = meaning.vorlaMult;
+
+    if (fit.rowNumber != 0 && DescriptionRows[fit.rowNumber - 1].suffix == Suffix::TimePoint) {
+        StoreTimePoint(fit.n == 1, record);
     }
 }
 

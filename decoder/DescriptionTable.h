@@ -22,6 +22,12 @@ enum class Suffix : std::uint8_t {
     TimePoint, // "дата)" or "дата+время)"; the value is a date (n = 0) or a date-time (n = 1)
 };
 
+// 10^-9 .. 10^7 as literals, each the double nearest the exact power.
+inline constexpr std::array<double, 17> PowersOfTen = {1e-9, 1e-8, 1e-7, 1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1,
+                                                       1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7};
+inline constexpr int LowestExponent = -9;
+inline constexpr std::array<double, 4> HoursPer = {1.0 / 3600, 1.0 / 60, 1, 24}; // second, minute, hour, day
+
 // A multiplier as a rule of n, the value of the mask's variable bits.
 struct Factor {
     enum class Rule : std::uint8_t { Constant, PowerOfTen, Hours, N };
@@ -29,7 +35,15 @@ struct Factor {
     int exponentOffset = 0; // PowerOfTen: 10^(n + exponentOffset)
     double constant = 1;    // Constant
 
-    [[nodiscard]] double Of(int n) const noexcept;
+    [[nodiscard]] constexpr double Of(int n) const noexcept {
+        switch (rule) {
+        case Rule::Constant: return constant;
+        case Rule::PowerOfTen: return PowersOfTen[n + exponentOffset - LowestExponent];
+        case Rule::Hours: return HoursPer[n];
+        case Rule::N: return n;
+        }
+        return constant;
+    }
 };
 
 constexpr Factor Pow10(int exponentOffset) { return {Factor::Rule::PowerOfTen, exponentOffset, 1}; }
@@ -96,7 +110,29 @@ inline constexpr std::array<DescriptionRow, 36> DescriptionRows = {{
 } // namespace rows
 using rows::DescriptionRows;
 
-// The first VIFE "E010 100n" after a primary VIF marks a pulse-multiplier reading.
+// The texts of the suffixes, by n.
+inline constexpr std::array<std::string_view, 4> TimeUnitA = {"c.)", "мин.)", "ч.)", "дни)"};
+inline constexpr std::array<std::string_view, 4> TimeUnitB = {" (c.)", " (мин.)", " (ч.)", " (дни)"};
+inline constexpr std::array<std::string_view, 2> TimePointKind = {"дата)", "дата+время)"};
+
+constexpr std::string_view SuffixText(Suffix suffix, int n) {
+    switch (suffix) {
+    case Suffix::TimeUnitA: return TimeUnitA[n];
+    case Suffix::TimeUnitB: return TimeUnitB[n];
+    case Suffix::TimePoint: return TimePointKind[n];
+    case Suffix::None: break;
+    }
+    return {};
+}
+
+// The first VIFE "E010 100n" after a primary VIF marks a pulse-multiplier
+// reading; the description and the unit then end in these texts.
 inline constexpr MaskText PulseMultiplierVife = "E010 100n";
+inline constexpr std::string_view PulseDescription = " множитель имп.";
+inline constexpr std::string_view PulseUnit = "/имп.";
+
+// Appended to the description by DB.FunctionField; the "х" of " maх" is Cyrillic.
+inline constexpr std::array<std::string_view, 4> FunctionSuffix = {"", " ma\u0445 зн-е", " min зн-е",
+                                                                   " зн-е в период ошибки"};
 
 } // namespace mbus

@@ -4,6 +4,7 @@
 // (CI 0x72, EN 13757-3) into described data records.
 
 #include "ByteList.h"
+#include "RecordText.h"
 
 #include <array>
 #include <cstddef>
@@ -107,8 +108,8 @@ using TaggedValue = std::variant<std::uint8_t, std::int8_t, std::int16_t, std::i
 
 struct DescVIF {
     std::int32_t lCode = 0; // matching description row (1..36), -1 when none matched
-    std::string Description;
-    std::string asUnit;
+    RecordText Description;
+    RecordText asUnit;
     double Mult = 0;
 };
 
@@ -144,6 +145,9 @@ struct BlockPlaces {
 
 // One decoded data record.
 struct Block {
+    // Every member has its initializer. Provided, this constructor spares a
+    // new record in the list the zero fill of value-initialisation.
+    Block() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would bring the zero fill back
     std::uint8_t DIF = 0;
     ByteList DIFE;
     std::uint8_t VIF = 0;

@@ -6,6 +6,7 @@
 #include "Mask.h"
 
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace mbus {
@@ -70,14 +71,14 @@ void ReadPlainTextUnit(RecordReader& reader, Block& record) {
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.
 constexpr MaskText PlainTextVif = "E111 1100";
 
-template <class Integer> Integer LittleEndian(const ByteList& bytes) {
+template <class Integer> Integer LittleEndian(std::span<const std::uint8_t> bytes) {
     std::make_unsigned_t<Integer> value = 0;
     for (std::size_t k = bytes.size(); k-- > 0;) value = static_cast<decltype(value)>((value << 8) | bytes[k]);
     return static_cast<Integer>(value);
 }
 
 // Each byte's two hex digits read as decimal; a pair with a non-decimal digit counts 0.
-std::int64_t Bcd(const ByteList& bytes) {
+std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     std::int64_t sum = 0;
     std::int64_t weight = 1;
     for (std::uint8_t b : bytes) {
@@ -109,7 +110,7 @@ DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
 
 void DecodeValue(Block& record) {
     record.varValue = std::uint8_t{0};
-    const ByteList& bytes = record.Value;
+    const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
     switch (record.VType) {
     case ValueTypes::vtBCD: record.varValue = Bcd(bytes); break;
@@ -119,12 +120,12 @@ void DecodeValue(Block& record) {
     case ValueTypes::vtBigInt: record.varValue = LittleEndian<std::int64_t>(bytes); break;
     case ValueTypes::vtSingle: {
         float single = 0;
-        std::memcpy(&single, bytes.begin(), sizeof single);
+        std::memcpy(&single, bytes.data(), sizeof single);
         record.varValue = static_cast<double>(single);
         break;
     }
     case ValueTypes::vtStr:
-        record.varValue = ByteString{{reinterpret_cast<const char*>(bytes.begin()), bytes.size()}};
+        record.varValue = ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}};
         break;
     case ValueTypes::vtDate:
     case ValueTypes::vtDateTime: break; // dates come from the description step

@@ -1,0 +1,9 @@
+#include "RecordText.h"
+
+#include <ostream>
+
+namespace mbus {
+
+std::ostream& operator<<(std::ostream& out, const RecordText& text) { return out << text.view(); }
+
+} // namespace mbus
