@@ -4,6 +4,9 @@
 #include "Formatting.h"
 #include "JsonFormat.h"
 
+#include <string>
+#include <string_view>
+
 namespace report {
 namespace {
 
@@ -63,11 +66,11 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
         break;
     }
     case OutputFormat::Tsv: {
-        QString lead;
-        if (!place.file.isEmpty()) lead += VisibleControls(place.file) + QLatin1Char('\t');
-        if (place.line > 0) lead += QString::number(place.line) + QLatin1Char('\t');
-        if (place.byte >= 0) lead += QString::number(place.byte) + QLatin1Char('\t');
-        AppendTsvRows(out, *analysis.decoder, style_, lead.toStdString());
+        std::string lead;
+        if (!place.file.isEmpty()) lead.append(VisibleControls(place.file).toStdString()).append(1, '\t');
+        if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
+        if (place.byte >= 0) lead.append(std::to_string(place.byte)).append(1, '\t');
+        AppendTsvRows(out, *analysis.decoder, style_, lead);
         break;
     }
     case OutputFormat::Text:
@@ -88,11 +91,12 @@ void DecodeOutput::AppendFields(std::string& out, const Analysis& analysis, cons
 void DecodeOutput::AppendPlaceHeading(std::string& out, const DumpPlace& place) {
     if (wroteFrame_) out += '\n';
     wroteFrame_ = true;
-    QStringList where;
-    if (!place.file.isEmpty()) where += VisibleControls(place.file);
-    if (place.line > 0) where += QStringLiteral("line %1").arg(place.line);
-    if (place.byte >= 0) where += QStringLiteral("byte %1").arg(place.byte);
-    if (!where.isEmpty()) AppendUtf8(out, QLatin1Char('[') + where.join(QStringLiteral(", ")) + QStringLiteral("]\n"));
+    std::string where; // UTF-8 straight away: this is written for every frame of a batch
+    const auto add = [&where](std::string_view part) { where.append(where.empty() ? "[" : ", ").append(part); };
+    if (!place.file.isEmpty()) add(VisibleControls(place.file).toStdString());
+    if (place.line > 0) add("line " + std::to_string(place.line));
+    if (place.byte >= 0) add("byte " + std::to_string(place.byte));
+    if (!where.empty()) out.append(where).append("]\n");
 }
 
 QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {

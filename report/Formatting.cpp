@@ -62,8 +62,9 @@ QString LongTimeFormatWithoutZone(const QLocale& locale) {
 using Field = DateTimeWriter::Field;
 
 // A QLocale date or time format as fields, or nothing when it holds a field
-// that is not numeric (names of days and months, milliseconds, time zones).
-std::optional<std::vector<Field>> NumericFields(const QString& format) {
+// that is neither numeric nor a month's name (names of days, milliseconds,
+// time zones).
+std::optional<std::vector<Field>> FormatFields(const QString& format) {
     std::vector<Field> fields;
     const auto text = [&fields](QStringView part) {
         if (fields.empty() || fields.back().kind != Field::Kind::Text) fields.push_back({Field::Kind::Text, 1, {}});
@@ -89,7 +90,10 @@ std::optional<std::vector<Field>> NumericFields(const QString& format) {
         const auto width = static_cast<std::uint8_t>(run);
         switch (c.unicode()) {
         case u'd': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Day, width, {}}); break;
-        case u'M': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Month, width, {}}); break;
+        case u'M':
+            if (run > 4) return std::nullopt;
+            fields.push_back({run > 2 ? Field::Kind::MonthName : Field::Kind::Month, width, {}});
+            break;
         case u'y': if (run != 2 && run != 4) return std::nullopt; fields.push_back({Field::Kind::Year, width, {}}); break;
         case u'H': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour, width, {}}); break;
         case u'h': if (run > 2) return std::nullopt; fields.push_back({Field::Kind::Hour12, width, {}}); break;
@@ -110,22 +114,20 @@ std::optional<std::vector<Field>> NumericFields(const QString& format) {
     return fields;
 }
 
-bool HasAmPm(const std::vector<Field>& fields) {
-    return std::any_of(fields.begin(), fields.end(), [](const Field& f) { return f.kind == Field::Kind::AmPm; });
-}
-
-// n in decimal, with a leading zero below 10 when two digits are wanted.
-void AppendNumber(std::string& out, int n, int width) {
-    char digits[12];
-    char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-    for (auto length = end - digits; length < width; ++length) out += '0';
-    out.append(digits, end);
+bool Has(const std::vector<Field>& fields, Field::Kind kind) {
+    return std::any_of(fields.begin(), fields.end(), [kind](const Field& f) { return f.kind == kind; });
 }
 
 // Moments that the fast writer is checked on: one- and two-digit fields,
 // morning and afternoon, midnight, and both ends of the years the decoder gives.
 constexpr std::array<double, 5> ProbeMoments = {43798 + (14 * 60 + 30) / 1440.0, 45325 + (9 * 60 + 1) / 1440.0,
                                                 36526 + 5 / 1440.0, mbus::NoDateTime.days, 146097 + 12 / 24.0};
+
+// A date as the decoder gives it: days since 30 December 1899.
+double DaysOf(std::chrono::year_month_day date) {
+    using namespace std::chrono;
+    return static_cast<double>((sys_days{date} - sys_days{1899y / December / 30}).count());
+}
 
 } // namespace
 
@@ -134,51 +136,49 @@ QString Hex(std::uint8_t b) {
     return QString(reinterpret_cast<const QChar*>(digits), 2);
 }
 
-void AppendHexRun(std::string& out, std::span<const std::uint8_t> bytes) {
-    const std::size_t at = out.size();
-    out.resize(at + 2 * bytes.size());
-    char* cursor = out.data() + at;
-    for (std::uint8_t b : bytes) {
-        *cursor++ = HexDigits[b >> 4];
-        *cursor++ = HexDigits[b & 15];
-    }
-}
-
 namespace {
+
+// The most bytes the general format writes besides its decimal point: a
+// sign, 15 digits, and either an exponent ("E-308") or up to five zeros
+// after the point ("0.0000").
+constexpr std::size_t MostFloatBytes = 1 + 15 + 6;
 
 // Most meter values are short decimals: a count times 0.001, a temperature
 // of two decimals. When |value| lies within a few parts in 10^16 of m / 10^k,
 // m an integer of at most 15 digits, rounding it to 15 significant digits
 // gives m / 10^k exactly (the rounding step there is 5 parts in 10^16 at
 // least), so its digits are m's, without the general conversion below.
-bool AppendShortDecimal(std::string& out, double magnitude, std::string_view point) {
+// Returns the end of what it wrote, or nullptr when the value is no such.
+char* ShortDecimal(char* at, double magnitude, std::string_view point) {
     static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     for (int k = 0; k < 10; ++k) {
         const double scaled = magnitude * PowersOfTen[k];
         const double m = std::nearbyint(scaled);
-        if (m >= 1e15) return false;
+        if (m >= 1e15) return nullptr;
         if (m == 0 || std::fabs(scaled - m) > m * 2.5e-16) continue;
         char digits[16];
         const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<long long>(m)).ptr - digits);
-        if (count - 1 - k < -5) return false; // below 0.00001: scientific
+        if (count - 1 - k < -5) return nullptr; // below 0.00001: scientific
         int last = count; // trailing zeros after the point are dropped
         while (last > count - k && last > 0 && digits[last - 1] == '0') --last;
         const int integerDigits = count - k;
         if (integerDigits > 0) {
-            out.append(digits, static_cast<std::size_t>(integerDigits));
-            if (last > integerDigits) out.append(point).append(digits + integerDigits, static_cast<std::size_t>(last - integerDigits));
-        } else {
-            out += '0';
-            out.append(point).append(static_cast<std::size_t>(-integerDigits), '0').append(digits, static_cast<std::size_t>(last));
+            at = std::copy_n(digits, integerDigits, at);
+            if (last == integerDigits) return at;
+            at = std::copy(point.begin(), point.end(), at);
+            return std::copy(digits + integerDigits, digits + last, at);
         }
-        return true;
+        *at++ = '0';
+        at = std::copy(point.begin(), point.end(), at);
+        at = std::fill_n(at, -integerDigits, '0');
+        return std::copy_n(digits, last, at);
     }
-    return false;
+    return nullptr;
 }
 
 // Rounds once to 15 significant digits, "d.dddddddddddddde±x", then keeps
 // the digits without trailing zeros and the decimal exponent.
-void AppendFifteenDigits(std::string& out, double magnitude, std::string_view point) {
+char* FifteenDigits(char* at, double magnitude, std::string_view point) {
     char scientific[32];
     char* end = std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific, 14).ptr;
     char* e = std::find(scientific, end, 'e');
@@ -188,43 +188,54 @@ void AppendFifteenDigits(std::string& out, double magnitude, std::string_view po
     std::copy(scientific + 2, e, digits + 1);
     int count = static_cast<int>(e - scientific) - 1;
     while (count > 1 && digits[count - 1] == '0') --count;
-    const auto run = [&digits](int from, int to) { return std::string_view(digits + from, static_cast<std::size_t>(to - from)); };
+    const auto copy = [&digits, &at](int from, int to) { at = std::copy(digits + from, digits + to, at); };
+    const auto putPoint = [&point, &at] { at = std::copy(point.begin(), point.end(), at); };
 
     if (exponent < -5 || exponent >= 15) {
-        out += run(0, 1);
-        if (count > 1) out.append(point).append(run(1, count));
-        out += 'E';
-        AppendNumber(out, exponent, 1);
-    } else if (exponent < 0) {
-        out.append(1, '0').append(point).append(static_cast<std::size_t>(-exponent - 1), '0').append(run(0, count));
-    } else if (count <= exponent + 1) {
-        out.append(run(0, count)).append(static_cast<std::size_t>(exponent + 1 - count), '0');
-    } else {
-        out.append(run(0, exponent + 1)).append(point).append(run(exponent + 1, count));
+        copy(0, 1);
+        if (count > 1) putPoint(), copy(1, count);
+        *at++ = 'E';
+        return std::to_chars(at, at + 5, exponent).ptr;
     }
+    if (exponent < 0) {
+        *at++ = '0';
+        putPoint();
+        at = std::fill_n(at, -exponent - 1, '0');
+        copy(0, count);
+    } else if (count <= exponent + 1) {
+        copy(0, count);
+        at = std::fill_n(at, exponent + 1 - count, '0');
+    } else {
+        copy(0, exponent + 1);
+        putPoint();
+        copy(exponent + 1, count);
+    }
+    return at;
 }
 
 } // namespace
 
-void AppendGeneralFloat(std::string& out, double value, std::string_view decimalPoint) {
-    if (std::isnan(value)) return out.append("NAN"), void();
-    if (std::isinf(value)) return out.append(value > 0 ? "INF" : "-INF"), void();
-    if (value == 0) return out.append(1, '0'), void();
-    if (value < 0) out += '-';
+void AppendGeneralFloat(OutputCursor& out, double value, std::string_view decimalPoint) {
+    if (std::isnan(value)) return out.Put("NAN");
+    if (std::isinf(value)) return out.Put(value > 0 ? "INF" : "-INF");
+    if (value == 0) return out.Put('0');
+    char* at = out.Room(MostFloatBytes + decimalPoint.size());
+    if (value < 0) *at++ = '-';
     const double magnitude = std::fabs(value);
-    if (!AppendShortDecimal(out, magnitude, decimalPoint)) AppendFifteenDigits(out, magnitude, decimalPoint);
+    char* end = ShortDecimal(at, magnitude, decimalPoint);
+    out.Advance(end ? end : FifteenDigits(at, magnitude, decimalPoint));
 }
 
 std::string DecimalPointOf(const QLocale& locale) { return locale.decimalPoint().toStdString(); }
 
 DateTimeWriter::DateTimeWriter(const QLocale& locale)
     : locale_(locale), timeFormat_(LongTimeFormatWithoutZone(locale)) {
-    auto date = NumericFields(locale.dateFormat(QLocale::ShortFormat));
-    auto time = NumericFields(timeFormat_);
-    if (!date || !time || HasAmPm(*date)) return;
+    auto date = FormatFields(locale.dateFormat(QLocale::ShortFormat));
+    auto time = FormatFields(timeFormat_);
+    if (!date || !time || Has(*date, Field::Kind::AmPm)) return;
     date_ = std::move(*date);
     time_ = std::move(*time);
-    if (!HasAmPm(time_))
+    if (!Has(time_, Field::Kind::AmPm))
         for (Field& f : time_)
             if (f.kind == Field::Kind::Hour12) f.kind = Field::Kind::Hour; // h is 0-23 without AM/PM
     // The AM/PM texts as QLocale writes them in this format: read off two
@@ -237,20 +248,23 @@ DateTimeWriter::DateTimeWriter(const QLocale& locale)
     };
     am_ = amPm(1);
     pm_ = amPm(13);
-    fast_ = true;
-    for (double days : ProbeMoments) {
-        std::string mine;
-        std::string theirs;
-        AppendFast(mine, {days});
-        AppendByLocale(theirs, {days});
-        if (mine != theirs) {
-            fast_ = false;
-            return;
-        }
-    }
+    const bool monthNames = Has(date_, Field::Kind::MonthName) || Has(time_, Field::Kind::MonthName);
+    if (monthNames)
+        for (int m = 1; m <= 12; ++m)
+            for (const QLocale::FormatType form : {QLocale::ShortFormat, QLocale::LongFormat})
+                monthNames_[form == QLocale::LongFormat][static_cast<std::size_t>(m - 1)] =
+                    locale_.monthName(m, form).toStdString();
+    const auto agrees = [this](double days) {
+        return WrittenText([&](OutputCursor& out) { AppendFast(out, {days}); }) ==
+               WrittenText([&](OutputCursor& out) { AppendByLocale(out, {days}); });
+    };
+    fast_ = std::all_of(ProbeMoments.begin(), ProbeMoments.end(), agrees);
+    // Month names are checked on every month.
+    using namespace std::chrono;
+    for (unsigned m = 1; fast_ && monthNames && m <= 12; ++m) fast_ = agrees(DaysOf(2021y / month{m} / 15));
 }
 
-void DateTimeWriter::Append(std::string& out, mbus::TDateTime moment) const {
+void DateTimeWriter::Append(OutputCursor& out, mbus::TDateTime moment) const {
     if (fast_) AppendFast(out, moment);
     else AppendByLocale(out, moment);
 }
@@ -269,54 +283,59 @@ Split SplitMoment(mbus::TDateTime moment) {
 bool HasTime(int milliseconds) { return milliseconds > 0 && milliseconds < 86'400'000; }
 } // namespace
 
-void DateTimeWriter::AppendFast(std::string& out, mbus::TDateTime moment) const {
+void DateTimeWriter::AppendFast(OutputCursor& out, mbus::TDateTime moment) const {
     const Split s = SplitMoment(moment);
     const int year = static_cast<int>(s.date.year());
     const auto month = static_cast<unsigned>(s.date.month());
     const auto day = static_cast<unsigned>(s.date.day());
     AppendFields(out, date_, year, month, day, 0);
     if (!HasTime(s.milliseconds)) return;
-    out += ' ';
+    out.Put(' ');
     AppendFields(out, time_, year, month, day, s.milliseconds);
 }
 
-void DateTimeWriter::AppendFields(std::string& out, const std::vector<Field>& fields, int year, unsigned month,
+void DateTimeWriter::AppendFields(OutputCursor& out, const std::vector<Field>& fields, int year, unsigned month,
                                   unsigned day, int milliseconds) const {
     const int hour = milliseconds / 3'600'000;
     for (const Field& f : fields) {
         switch (f.kind) {
-        case Field::Kind::Text: out += f.text; break;
-        case Field::Kind::Day: AppendNumber(out, static_cast<int>(day), f.width); break;
-        case Field::Kind::Month: AppendNumber(out, static_cast<int>(month), f.width); break;
-        case Field::Kind::Year: AppendNumber(out, f.width == 2 ? year % 100 : year, f.width); break;
-        case Field::Kind::Hour: AppendNumber(out, hour, f.width); break;
-        case Field::Kind::Hour12: AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, f.width); break;
-        case Field::Kind::Minute: AppendNumber(out, milliseconds / 60'000 % 60, f.width); break;
-        case Field::Kind::Second: AppendNumber(out, milliseconds / 1000 % 60, f.width); break;
-        case Field::Kind::AmPm: out += hour < 12 ? am_ : pm_; break;
+        case Field::Kind::Text: out.Put(f.text); break;
+        case Field::Kind::Day: AppendDecimal(out, static_cast<int>(day), f.width); break;
+        case Field::Kind::Month: AppendDecimal(out, static_cast<int>(month), f.width); break;
+        case Field::Kind::MonthName: out.Put(monthNames_[f.width == 4][month - 1]); break;
+        case Field::Kind::Year: AppendDecimal(out, f.width == 2 ? year % 100 : year, f.width); break;
+        case Field::Kind::Hour: AppendDecimal(out, hour, f.width); break;
+        case Field::Kind::Hour12: AppendDecimal(out, hour % 12 == 0 ? 12 : hour % 12, f.width); break;
+        case Field::Kind::Minute: AppendDecimal(out, milliseconds / 60'000 % 60, f.width); break;
+        case Field::Kind::Second: AppendDecimal(out, milliseconds / 1000 % 60, f.width); break;
+        case Field::Kind::AmPm: out.Put(hour < 12 ? am_ : pm_); break;
         }
     }
 }
 
-void DateTimeWriter::AppendByLocale(std::string& out, mbus::TDateTime moment) const {
+void DateTimeWriter::AppendByLocale(OutputCursor& out, mbus::TDateTime moment) const {
     const Split s = SplitMoment(moment);
     const QDate date(static_cast<int>(s.date.year()), static_cast<int>(static_cast<unsigned>(s.date.month())),
                      static_cast<int>(static_cast<unsigned>(s.date.day())));
     QString text = locale_.toString(date, QLocale::ShortFormat);
     if (HasTime(s.milliseconds))
         text += QLatin1Char(' ') + locale_.toString(QTime::fromMSecsSinceStartOfDay(s.milliseconds), timeFormat_);
-    out += text.toStdString();
+    const QByteArray utf8 = text.toUtf8();
+    out.Put({utf8.constData(), static_cast<std::size_t>(utf8.size())});
 }
 
-void AppendWindows1251(std::string& out, std::span<const std::uint8_t> bytes) {
-    for (std::uint8_t b : bytes) {
-        const Utf8Char& c = Windows1251Utf8[b];
-        out.append(c.bytes.data(), c.size);
+void AppendWindows1251(OutputCursor& out, std::string_view bytes) {
+    char* at = out.Room(3 * bytes.size());
+    for (char b : bytes) {
+        const Utf8Char& c = Windows1251Utf8[static_cast<unsigned char>(b)];
+        at = std::copy_n(c.bytes.data(), c.size, at);
     }
+    out.Advance(at);
 }
 
-void AppendWindows1251(std::string& out, const std::string& bytes) {
-    AppendWindows1251(out, {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+void AppendWindows1251(std::string& out, std::string_view bytes) {
+    OutputCursor cursor(out);
+    AppendWindows1251(cursor, bytes);
 }
 
 QString VisibleControls(QStringView text) {

@@ -67,8 +67,8 @@ ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle
     row.cells[ValueB] = right[RecordValue];
     row.cells[ScaledB] = right[RecordScaled];
     if (a && b && IsNumber(*a) && IsNumber(*b)) {
-        std::string difference;
-        AppendGeneralFloat(difference, Scaled(*b) - Scaled(*a), style.decimalPoint);
+        const std::string difference = WrittenText(
+            [&](OutputCursor& out) { AppendGeneralFloat(out, Scaled(*b) - Scaled(*a), style.decimalPoint); });
         row.cells[Difference] = QString::fromStdString(difference);
     }
 

@@ -3,13 +3,11 @@
 #include "Formatting.h"
 
 #include <algorithm>
-#include <charconv>
 #include <variant>
 
 namespace report {
-namespace {
 
-void AppendValueTimesMult(std::string& out, const mbus::Block& record, const CellStyle& style) {
+void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const CellStyle& style) {
     switch (record.VType) {
     case mbus::ValueTypes::vtStr:
         if (const auto* text = std::get_if<mbus::ByteString>(&record.varValue)) AppendWindows1251(out, text->bytes);
@@ -18,25 +16,25 @@ void AppendValueTimesMult(std::string& out, const mbus::Block& record, const Cel
     case mbus::ValueTypes::vtDateTime: {
         const auto* moment = std::get_if<mbus::TDateTime>(&record.varValue);
         if (record.Valid == 1 && moment) style.dates.Append(out, *moment);
-        else out += "not valid";
+        else out.Put("not valid");
         return;
     }
     default: AppendGeneralFloat(out, mbus::ValueAsDouble(record.varValue) * record.DV.Mult, style.decimalPoint);
     }
 }
 
-void AppendDecimal(std::string& out, int n) {
-    char digits[12];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
+namespace {
 
-void AppendHexLine(std::string& out, std::string_view caption, std::span<const std::uint8_t> bytes, bool blankAfterEach) {
-    out += caption;
+void AppendHexLine(OutputCursor& out, std::string_view caption, std::span<const std::uint8_t> bytes, bool blankAfterEach) {
+    out.Put(caption);
+    char* at = out.Room(3 * bytes.size() + 1);
     for (std::uint8_t b : bytes) {
-        out += {HexDigits[b >> 4], HexDigits[b & 15]};
-        if (blankAfterEach) out += ' ';
+        *at++ = HexDigits[b >> 4];
+        *at++ = HexDigits[b & 15];
+        if (blankAfterEach) *at++ = ' ';
     }
-    out += '\n';
+    *at++ = '\n';
+    out.Advance(at);
 }
 
 // UTF-8 lines, each ending in a line break, as a list without line breaks.
@@ -52,47 +50,30 @@ QString ByteCountLine(const HexDump& dump) {
     return QStringLiteral("Число байт в пакете %1 указанный размер %2").arg(dump.count).arg(dump.DeclaredSize());
 }
 
-void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style) {
-    switch (column) {
-    case 0: return AppendDecimal(out, index + 1);
-    case 1: return AppendHexRun(out, {&record.DIF, 1});
-    case 2: return AppendHexRun(out, record.DIFE.span());
-    case 3: return AppendHexRun(out, {&record.VIF, 1});
-    case 4: return AppendHexRun(out, record.VIFE.span());
-    case 5: return AppendHexRun(out, record.Value.span());
-    case 6: return AppendValueTimesMult(out, record, style);
-    case 7: out += record.DV.Description; return;
-    case 8: out += record.DV.asUnit; return;
-    case 9: return AppendGeneralFloat(out, record.DV.Mult, style.decimalPoint);
-    case 10: return AppendDecimal(out, record.DE.DeviceUnit);
-    case 11: return AppendDecimal(out, record.DE.Tariff);
-    case 12: return AppendDecimal(out, record.DE.StorageNumber);
-    case 13: return AppendDecimal(out, record.DB.FunctionField);
-    default: out += mbus::ValueTypeName(record.VType);
-    }
-}
-
 RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style) {
     RecordRow row;
-    std::string cell;
-    for (int c = 0; c < ColumnCount; ++c) {
-        cell.clear();
-        AppendCell(cell, c, index, record, style);
-        row[static_cast<std::size_t>(c)] = QString::fromStdString(cell);
-    }
+    std::string cells;
+    OutputCursor out(cells);
+    AppendRecordCells(out, index, record, style, [&](int column, std::size_t from) {
+        const std::string_view cell = out.WrittenSince(from);
+        row[static_cast<std::size_t>(column)] = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
+    });
     return row;
 }
 
-void AppendDeviceLines(std::string& out, const mbus::TMbusHelper& decoder) {
-    out += "PrimaryID: ";
+void AppendDeviceLines(OutputCursor& out, const mbus::TMbusHelper& decoder) {
+    out.Put("PrimaryID: ");
     AppendDecimal(out, decoder.PrimaryID());
-    out += "  SecondaryID: ";
+    out.Put("  SecondaryID: ");
     AppendDecimal(out, decoder.IDNumber());
-    out.append("\nТип прибора: ").append(decoder.MeterType());
-    out.append("\nВерсия: ").append(decoder.MeterVersionID()).append(1, '\n');
+    out.Put("\nТип прибора: ");
+    out.Put(decoder.MeterType());
+    out.Put("\nВерсия: ");
+    out.Put(decoder.MeterVersionID());
+    out.Put('\n');
 }
 
-void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& h) {
+void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader& h) {
     AppendHexLine(out, "IDNumber: ", h.IDNumber, true);
     AppendHexLine(out, "Manufacture: ", h.Manufacture, true);
     AppendHexLine(out, "Version: ", {&h.Version, 1}, false);
@@ -103,17 +84,13 @@ void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& 
 }
 
 QStringList HeaderLines(const mbus::VDS_FixedDataRecordHeader& header) {
-    std::string lines;
-    AppendHeaderLines(lines, header);
-    return Lines(lines);
+    return Lines(WrittenText([&header](OutputCursor& out) { AppendHeaderLines(out, header); }));
 }
 
 FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale) {
     FrameReport report;
     const mbus::VDS_DATA data = decoder.VData();
-    std::string lines;
-    AppendDeviceLines(lines, decoder);
-    report.device = Lines(lines);
+    report.device = Lines(WrittenText([&decoder](OutputCursor& out) { AppendDeviceLines(out, decoder); }));
     report.header = HeaderLines(data.Header);
     const CellStyle style(locale);
     const std::span<const mbus::Block> blocks = decoder.Blocks();

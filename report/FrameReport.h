@@ -52,9 +52,54 @@ struct CellStyle {
     DateTimeWriter dates;
 };
 
-// One cell of a record's row, appended as UTF-8; every writer of the table
-// (the window, TSV, the text report) takes its cells from here.
-void AppendCell(std::string& out, int column, int index, const mbus::Block& record, const CellStyle& style);
+// The "Val*Mult" cell: the scaled value, the text, or the date.
+void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const CellStyle& style);
+
+// A record's row, cell by cell left to right, appended as UTF-8; every
+// writer of the table (the window, TSV, the text report) takes its cells
+// from here. After each cell, `next(column, from)` is called, `from` being
+// the Position where the cell began, to put what follows the cell (a tab, a
+// line end) or note where it ends. The cells are written in one run, with no
+// call or choice per cell, as a batch run writes millions of them.
+template <class Next>
+void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, const CellStyle& style, Next&& next) {
+    std::size_t from = out.Position();
+    const auto ended = [&](int column) {
+        next(column, from);
+        from = out.Position();
+    };
+    AppendDecimal(out, index + 1);
+    ended(0);
+    AppendHexRun(out, {&record.DIF, 1});
+    ended(1);
+    AppendHexRun(out, record.DIFE.span());
+    ended(2);
+    AppendHexRun(out, {&record.VIF, 1});
+    ended(3);
+    AppendHexRun(out, record.VIFE.span());
+    ended(4);
+    AppendHexRun(out, record.Value.span());
+    ended(5);
+    AppendValueTimesMult(out, record, style);
+    ended(6);
+    out.Put(record.DV.Description);
+    ended(7);
+    out.Put(record.DV.asUnit);
+    ended(8);
+    AppendGeneralFloat(out, record.DV.Mult, style.decimalPoint);
+    ended(9);
+    AppendDecimal(out, record.DE.DeviceUnit);
+    ended(10);
+    AppendDecimal(out, record.DE.Tariff);
+    ended(11);
+    AppendDecimal(out, record.DE.StorageNumber);
+    ended(12);
+    AppendDecimal(out, record.DB.FunctionField);
+    ended(13);
+    out.Put(mbus::ValueTypeName(record.VType));
+    ended(14);
+    static_assert(ColumnCount == 15, "one cell above for each column");
+}
 
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style);
 // The seven lines of the fixed header, "IDNumber: 17 43 26 09 " and so on.
@@ -64,8 +109,8 @@ void AppendCell(std::string& out, int column, int index, const mbus::Block& reco
 // The device lines and the fixed header's lines, each ending in a line
 // break, as UTF-8: "PrimaryID: …", "Тип прибора: …", "Версия: …", then
 // "IDNumber: …" to "Signature: …".
-void AppendDeviceLines(std::string& out, const mbus::TMbusHelper& decoder);
-void AppendHeaderLines(std::string& out, const mbus::VDS_FixedDataRecordHeader& header);
+void AppendDeviceLines(OutputCursor& out, const mbus::TMbusHelper& decoder);
+void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader& header);
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);

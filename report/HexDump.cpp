@@ -52,6 +52,18 @@ qsizetype LongestLine(QStringView text) {
     return longest;
 }
 
+// Almost every token of a dump is two hex digits followed by a separator
+// or the end of the text: such a token is read whole, here, rather than
+// character by character as any other token is. Gives the byte, or -1
+// for any other token.
+template <class Unit> int DigitPairAt(const Unit* text, qsizetype at, qsizetype end) {
+    if (end - at < 2) return -1;
+    const std::int8_t high = ClassOf(text[at]);
+    const std::int8_t low = ClassOf(text[at + 1]);
+    if ((high | low) < 0 || (end - at > 2 && ClassOf(text[at + 2]) != Separator)) return -1;
+    return high << 4 | low;
+}
+
 // UTF-8 text that is no plain dump; it is read again as text, so that the
 // message names the token exactly as for the window.
 struct NotPlainDump {};
@@ -68,6 +80,7 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
     while (last > first && text[last - 1] <= u' ') --last;
 
     HexDump dump;
+    int count = 0; // kept in a local, as stores of bytes could change dump.count
     if constexpr (IsText)
         dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
     for (qsizetype position = first; position < last;) {
@@ -75,8 +88,14 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             ++position;
             continue;
         }
-        if (dump.count == HexDump::Capacity)
+        if (count == HexDump::Capacity)
             throw AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта");
+        if (const int pair = DigitPairAt(text, position, last); pair >= 0) {
+            dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(pair);
+            if constexpr (IsText) dump.tokens.push_back({position, 2});
+            position += 3;
+            continue;
+        }
         const qsizetype start = position;
         std::uint64_t value = 0;
         for (; position < last; ++position) {
@@ -87,9 +106,10 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             if constexpr (IsText) NotAnInteger(QStringView(text, last), start);
             else throw NotPlainDump{};
         }
-        dump.FrameBytes[static_cast<std::size_t>(dump.count++)] = static_cast<std::uint8_t>(value);
+        dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(value);
         if constexpr (IsText) dump.tokens.push_back({start, position - start});
     }
+    dump.count = count;
     return dump;
 }
 

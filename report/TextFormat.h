@@ -1,6 +1,6 @@
 #pragma once
 // The command line's formats for people and for spreadsheets; the cells are
-// the window's own texts (AppendCell), with their control characters made
+// the window's own texts (AppendRecordCells), with their control characters made
 // visible (MakeControlsVisible), so that no value from a meter can drive a terminal
 // or start a line or a cell of its own. Both write UTF-8 straight onto the
 // end of the output, cell by cell, with no text object per cell.
@@ -30,22 +30,27 @@ private:
     // after the other, and where each ends into ends_.
     void CollectCells(const mbus::TMbusHelper& decoder);
 
+    // Where a cell ends in cells_, and how many columns of a terminal it takes.
+    struct CellEnd {
+        std::uint32_t at;
+        std::uint32_t width;
+    };
+
     CellStyle style_;
     std::string cells_;
-    std::vector<std::uint32_t> ends_;    // where each cell ends in cells_
-    std::vector<std::size_t> widths_;    // each cell's display width
+    std::vector<CellEnd> cellEnds_; // one per cell, captions first
 };
 
 // Control characters (U+0000 to U+001F, U+007F to U+009F) written since
-// `from` become a visible \xHH each; other characters, the backslash among
-// them, stay as they are.
-void MakeControlsVisible(std::string& utf8, std::size_t from);
+// `from` (a Position of the cursor) become a visible \xHH each; other
+// characters, the backslash among them, stay as they are.
+void MakeControlsVisible(OutputCursor& out, std::size_t from);
 
 // The record table as tab-separated values. Columns of the caller's own may
 // come first: "file", "line" and "byte" in the heading, and in each row
 // `lead`, their cells each followed by a tab ("a.txt\t3\t120\t").
 [[nodiscard]] std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteColumn);
-void AppendTsvRows(std::string& out, const mbus::TMbusHelper& decoder, const CellStyle& style,
+void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const CellStyle& style,
                    std::string_view lead = {});
 
 // Rows under the column captions, tab-separated; for pasting into a spreadsheet.

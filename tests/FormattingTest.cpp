@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace report;
 
@@ -17,15 +18,17 @@ namespace {
 
 std::string GeneralFloat(double value, std::string_view point = ".") {
     std::string text = "before:";
-    AppendGeneralFloat(text, value, point);
+    {
+        OutputCursor out(text);
+        AppendGeneralFloat(out, value, point);
+    }
     EXPECT_EQ(text.substr(0, 7), "before:");
     return text.substr(7);
 }
 
 std::string DateTimeText(mbus::TDateTime moment, const QLocale& locale) {
-    std::string text;
-    DateTimeWriter(locale).Append(text, moment);
-    return text;
+    const DateTimeWriter writer(locale);
+    return WrittenText([&](OutputCursor& out) { writer.Append(out, moment); });
 }
 
 // What QLocale itself writes: the short date, and for a moment that is not
@@ -43,7 +46,7 @@ std::string ByQLocale(mbus::TDateTime moment, const QLocale& locale) {
 
 std::string Windows1251(std::span<const std::uint8_t> bytes) {
     std::string text;
-    AppendWindows1251(text, bytes);
+    AppendWindows1251(text, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     return text;
 }
 } // namespace
@@ -111,8 +114,11 @@ TEST(DateTimeText, AsQLocaleWritesItInManyLocales) {
                                QLocale(QLocale::Korean, QLocale::SouthKorea), QLocale(QLocale::Arabic, QLocale::Egypt),
                                QLocale(QLocale::Chinese, QLocale::China), QLocale(QLocale::Hindi, QLocale::India),
                                QLocale(QLocale::Finnish, QLocale::Finland), QLocale::c()};
-    const double moments[] = {43798, 43798 + (14 * 60 + 30) / 1440.0, 367, 36526 + 5 / 1440.0, 45351 + 23 / 24.0,
-                              45351 + 12 / 24.0, 146097 + 59 / 1440.0};
+    std::vector<double> moments = {43798, 43798 + (14 * 60 + 30) / 1440.0, 367, 36526 + 5 / 1440.0, 45351 + 23 / 24.0,
+                                   45351 + 12 / 24.0, 146097 + 59 / 1440.0};
+    // A morning in every month, for the formats that name the month.
+    for (int month = 1; month <= 12; ++month)
+        moments.push_back(static_cast<double>(QDate(1899, 12, 30).daysTo(QDate(2021, month, 15))) + 0.25);
     for (const QLocale& locale : locales) {
         for (double days : moments) {
             SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(days));
@@ -150,7 +156,10 @@ TEST(Hex, UpperCaseDigitPairs) {
     const std::uint8_t bytes[] = {0x00, 0x8c, 0xFF};
     EXPECT_EQ(Hex(0x0A), "0A");
     std::string text = "x";
-    AppendHexRun(text, bytes);
-    AppendHexRun(text, {});
+    {
+        OutputCursor out(text);
+        AppendHexRun(out, bytes);
+        AppendHexRun(out, {});
+    }
     EXPECT_EQ(text, "x008CFF");
 }

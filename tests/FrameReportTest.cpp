@@ -229,7 +229,10 @@ TEST(MakeControlsVisible, OnlyWhatWasWrittenSinceTheStart) {
         {"\x01kept|\x7f\xc2\x85\xc2\xa0ё\x1f", "\x01kept|\\x7F\\x85\xc2\xa0ё\\x1F"},
     };
     for (Case c : cases) {
-        MakeControlsVisible(c.text, 6);
+        {
+            OutputCursor out(c.text);
+            MakeControlsVisible(out, 6);
+        }
         EXPECT_EQ(c.text, c.visible);
     }
 }
