@@ -149,7 +149,7 @@ void JsonWriter::Value(PlainText text) {
     if (text.utf8.size() > BufferSize - 3) return Value(text.utf8);
     char* at = ValueStart(text.utf8.size() + 2);
     *at++ = '"';
-    std::memcpy(at, text.utf8.data(), text.utf8.size());
+    if (!text.utf8.empty()) std::memcpy(at, text.utf8.data(), text.utf8.size()); // an empty view may hold no pointer
     at += text.utf8.size();
     *at++ = '"';
     cursor_ = at;

@@ -41,6 +41,7 @@ public:
 
     void Put(char c) { *Room(1) = c; ++at_; }
     void Put(std::string_view text) {
+        if (text.empty()) return; // an empty view may hold no pointer, which memcpy must not get
         char* at = Room(text.size());
         std::memcpy(at, text.data(), text.size());
         at_ = at + text.size();
