@@ -100,23 +100,27 @@ private:
     void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, std::string_view meaning,
               const Mismatch* mismatch = nullptr) {
         each_(FieldView{offset, size, name_, meaning, record, mismatch, ownWords});
-        name_.clear();
+        name_ = {};
         meaning_.clear();
     }
 
     // A record part's name: "3: VIF", or with the part's number "3: DIFE 2".
     void PartName(int index, std::string_view part, std::size_t number = 0) {
-        NumberText(name_, static_cast<std::size_t>(index) + 1);
-        name_ += ": ";
-        name_ += part;
-        if (number == 0) return;
-        name_ += ' ';
-        NumberText(name_, number);
+        partName_.clear();
+        AppendDecimal(partName_, static_cast<std::size_t>(index) + 1);
+        partName_ += ": ";
+        partName_ += part;
+        if (number != 0) {
+            partName_ += ' ';
+            AppendDecimal(partName_, number);
+        }
+        name_ = partName_.view();
     }
 
     Bytes bytes_;
     const FieldVisitor& each_;
-    std::string name_;
+    std::string_view name_;
+    FixedText<80> partName_; // two numbers of up to 20 digits and the longest part's name
     std::string meaning_;
 };
 

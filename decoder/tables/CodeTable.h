@@ -24,6 +24,8 @@
 // finished meaning of every byte. Reading writes to a Text: a BuiltText
 // there, a std::string where a test reads a table at run time.
 
+#include "FixedText.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -125,24 +127,8 @@ struct TextField {
     }
 };
 
-// A text written when the program is built: room for the longest meaning of
-// a byte. Writing past the room does not compile.
-class BuiltText {
-public:
-    constexpr BuiltText& operator+=(char c) { return *this += std::string_view(&c, 1); }
-    // One check and a plain loop: the compilers limit the steps of the work
-    // done while building, and every meaning of every byte is built here.
-    constexpr BuiltText& operator+=(std::string_view text) {
-        if (text.size() > chars_.size() - size_) throw "a built text is longer than its room";
-        for (char c : text) chars_[size_++] = c;
-        return *this;
-    }
-    [[nodiscard]] constexpr std::string_view view() const noexcept { return {chars_.data(), size_}; }
-
-private:
-    std::array<char, 512> chars_{};
-    std::size_t size_ = 0;
-};
+// A text written when the program is built: room for the longest meaning of a byte.
+using BuiltText = FixedText<512>;
 
 // n in decimal digits.
 template <class Text> constexpr void AppendDecimal(Text& out, std::size_t n) {
