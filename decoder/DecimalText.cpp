@@ -21,6 +21,13 @@ double NearestWhole(double x) {
 
 // Writing the digits of m is much cheaper than either general conversion.
 char* ShortDecimal(char* at, double value) {
+    if (value > -1000 && value < 1000) {
+        const int whole = static_cast<int>(value);
+        if (whole == value) { // -0 too, written "0" as m = 0 would be
+            if (whole < 0) *at++ = '-';
+            return SmallWholeDigits(at, static_cast<unsigned>(whole < 0 ? -whole : whole));
+        }
+    }
     static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     for (int k = 0; k < 10; ++k) {
         const double scaled = value * PowersOfTen[k];

@@ -145,7 +145,7 @@ void NumberText(std::string& out, std::size_t n) { AppendDecimal(out, n); }
 
 void ByteCountText(std::string& out, std::size_t count) { AppendByteCount(out, count); }
 
-void ControlFieldMeaning(std::string& out, std::uint8_t c) { FirstFit(out, ControlField, c); }
+std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteTexts<FirstFitText<ControlField>>[c]; }
 
 void AddressMeaning(std::string& out, std::uint8_t a) { FirstFit(out, Address, a); }
 

@@ -14,8 +14,9 @@
 namespace mbus {
 
 // The meanings of a record's DIF, VIF and VIFEs, which every frame has many
-// of, are worked out for every byte when the program is built: their
-// functions return the finished text, which lives as long as the program.
+// of, and of the control field, whose rows have the most fields to fill in,
+// are worked out for every byte when the program is built: their functions
+// return the finished text, which lives as long as the program.
 // Every other function appends its text to `out`, so that a caller that
 // explains a whole frame builds each such meaning in one reused string.
 
@@ -26,7 +27,7 @@ void NumberText(std::string& out, std::size_t n);
 void ByteCountText(std::string& out, std::size_t count);
 
 // The link layer's fields.
-void ControlFieldMeaning(std::string& out, std::uint8_t c);
+[[nodiscard]] std::string_view ControlFieldMeaning(std::uint8_t c);
 void AddressMeaning(std::string& out, std::uint8_t a);
 void ControlInformationMeaning(std::string& out, std::uint8_t ci);
 

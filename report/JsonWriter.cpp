@@ -128,12 +128,7 @@ JsonRoom JsonWriter::Grow(char* at, std::size_t n) {
 }
 
 void JsonWriter::Key(std::string_view name) {
-    {
-        JsonRun run(*this);
-        run.Put('"');
-        for (char c : name) run.Put(c);
-        run.Put('"').Put(':');
-    }
+    JsonRun(*this).Value(PlainText{name}).Put(':');
     valueBefore_ = false;
 }
 

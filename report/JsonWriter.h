@@ -20,6 +20,7 @@
 //     }
 //     json.EndArray();
 
+#include "DecimalText.h"
 #include "OutputCursor.h"
 
 #include <array>
@@ -98,18 +99,11 @@ inline char* Write(char* at, std::nullopt_t) { return Copy(at, "null"); }
 constexpr std::size_t MostBytes(bool) { return 5; }
 inline char* Write(char* at, bool value) { return value ? Copy(at, "true") : Copy(at, "false"); }
 
-// Offsets, sizes and codes are mostly below 1000: their digits are written
-// here, without the general conversion.
 constexpr std::size_t MostBytes(std::integral auto) { return 20; }
 inline char* Write(char* at, std::integral auto integer) {
     const auto value = static_cast<long long>(integer);
     if (value < 0 || value >= 1000) return LongInteger(at, value);
-    const auto n = static_cast<unsigned>(value);
-    const int width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-    at[width - 1] = static_cast<char>('0' + n % 10);
-    if (width >= 2) at[width - 2] = static_cast<char>('0' + n / 10 % 10);
-    if (width == 3) at[0] = static_cast<char>('0' + n / 100);
-    return at + width;
+    return mbus::SmallWholeDigits(at, static_cast<unsigned>(value));
 }
 
 // The shortest text that reads back to the same double; NaN and the
