@@ -14,6 +14,10 @@
 
 namespace mbus {
 
+// What a row's value is read as: a number, or a time point of type G (a
+// date) or type F (a date with the time of day).
+enum class TimePoint : std::uint8_t { None, Date, DateTime };
+
 struct RowMeaning {
     std::int32_t lCode = -1; // the row's number, -1 for the meaning of no row
     std::int32_t dbCode = NoDb;
@@ -21,10 +25,12 @@ struct RowMeaning {
     double vorlaMult = 1;
     const std::string_view* descriptions = nullptr; // [4 * pulse + function]
     const std::string_view* units = nullptr;        // [pulse]
+    TimePoint timePoint = TimePoint::None;
 };
 
-// rowNumber: the number of the row that fits (its lCode), 0 when none does.
-// n: the row's variable bits.
-[[nodiscard]] const RowMeaning& MeaningOf(int rowNumber, int n) noexcept;
+// The meaning of the first row of the given kind whose mask fits the byte
+// (the VIF, or the first VIFE after 0xFB or 0xFD), for the n the byte's
+// variable bits give; the meaning of no row when none fits.
+[[nodiscard]] const RowMeaning& MeaningOf(Tested tested, std::uint8_t byte) noexcept;
 
 } // namespace mbus
