@@ -75,8 +75,7 @@ template <class TextPool> consteval std::array<std::string_view, TextPool::size(
     return views;
 }
 
-// How many values n a row tells apart, and how many of them change its text.
-constexpr int NCount(const DescriptionRow& row) { return 1 << row.mask.variableBits; }
+// How many values n of a row change its text.
 constexpr int SuffixCount(const DescriptionRow& row) { return row.suffix == Suffix::None ? 1 : NCount(row); }
 
 // The heads of the descriptions: none (no row fits), then each row's text
@@ -109,19 +108,12 @@ constexpr auto UnitPool = Pool<SizeOf(ForEachUnit)>(ForEachUnit);
 constexpr auto Descriptions = Views(DescriptionPool);
 constexpr auto Units = Views(UnitPool);
 
-// The meanings: no row's, then each row's for n = 0, 1, ...
-consteval std::size_t MeaningCount() {
-    std::size_t count = 1;
-    for (const DescriptionRow& row : DescriptionRows) count += static_cast<std::size_t>(NCount(row));
-    return count;
-}
-
 struct MeaningTable {
-    std::array<RowMeaning, MeaningCount()> meanings{};
+    std::array<RowMeaning, MeaningCount> meanings{};
     std::array<std::uint16_t, DescriptionRows.size() + 1> first{}; // by row number: its meaning for n = 0
 };
 
-consteval MeaningTable Meanings() {
+consteval MeaningTable BuildMeanings() {
     MeaningTable table;
     table.meanings[0] = {-1, NoDb, 1, 1, &Descriptions[0], &Units[0]};
     std::size_t next = 1;
@@ -143,7 +135,7 @@ consteval MeaningTable Meanings() {
     }
     return table;
 }
-constexpr MeaningTable Table = Meanings();
+constexpr MeaningTable Table = BuildMeanings();
 
 static_assert(Table.meanings[Table.first[5] + 0].descriptions[0] == "Время (OnTime c.)");
 static_assert(Table.meanings[Table.first[5] + 3].descriptions[4 + 2] == "Время (OnTime дни) множитель имп. min зн-е");
@@ -174,11 +166,11 @@ consteval MeaningIndices MeaningIndicesOf(Tested tested) {
     }
     return indices;
 }
-constexpr std::array<MeaningIndices, 3> MeaningIndicesBy = {
+constexpr std::array<MeaningIndices, 3> IndicesBy = {
     MeaningIndicesOf(Tested::Vif), MeaningIndicesOf(Tested::VifeAfterFB), MeaningIndicesOf(Tested::VifeAfterFD)};
 
 constexpr const RowMeaning& Meaning(Tested tested, std::uint8_t byte) {
-    return Table.meanings[MeaningIndicesBy[static_cast<std::size_t>(tested)][byte]];
+    return Table.meanings[IndicesBy[static_cast<std::size_t>(tested)][byte]];
 }
 static_assert(Meaning(Tested::Vif, 0x93).lCode == 3, "volume, extension bit ignored");
 static_assert(Meaning(Tested::Vif, 0x6D).timePoint == TimePoint::DateTime, "type F");
@@ -189,6 +181,7 @@ static_assert(Meaning(Tested::Vif, AlternateExtensionVif).lCode == -1 && Meaning
 
 } // namespace
 
-const RowMeaning& MeaningOf(Tested tested, std::uint8_t byte) noexcept { return Meaning(tested, byte); }
+constexpr std::array<RowMeaning, MeaningCount> AllRowMeanings = Table.meanings;
+constexpr std::array<std::array<std::uint16_t, 256>, 3> MeaningIndicesBy = IndicesBy;
 
 } // namespace mbus

@@ -9,6 +9,8 @@
 
 #include "DescriptionTable.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -28,9 +30,27 @@ struct RowMeaning {
     TimePoint timePoint = TimePoint::None;
 };
 
-// The meaning of the first row of the given kind whose mask fits the byte
-// (the VIF, or the first VIFE after 0xFB or 0xFD), for the n the byte's
-// variable bits give; the meaning of no row when none fits.
-[[nodiscard]] const RowMeaning& MeaningOf(Tested tested, std::uint8_t byte) noexcept;
+// How many values n a row tells apart.
+constexpr int NCount(const DescriptionRow& row) { return 1 << row.mask.variableBits; }
+
+// The meanings: no row's, then each row's for n = 0, 1, ...
+consteval std::size_t CountMeanings() {
+    std::size_t count = 1;
+    for (const DescriptionRow& row : DescriptionRows) count += static_cast<std::size_t>(NCount(row));
+    return count;
+}
+inline constexpr std::size_t MeaningCount = CountMeanings();
+extern const std::array<RowMeaning, MeaningCount> AllRowMeanings;
+
+// For each kind of tested byte and each value of it, the index in AllRowMeanings
+// of the meaning of the first row of that kind whose mask fits the byte, for
+// the n its variable bits give; 0 (no row's meaning) when none fits.
+extern const std::array<std::array<std::uint16_t, 256>, 3> MeaningIndicesBy;
+
+// The meaning of the tested byte (the VIF, or the first VIFE after 0xFB or
+// 0xFD): one look-up, as every record needs one.
+[[nodiscard]] inline const RowMeaning& MeaningOf(Tested tested, std::uint8_t byte) noexcept {
+    return AllRowMeanings[MeaningIndicesBy[static_cast<std::size_t>(tested)][byte]];
+}
 
 } // namespace mbus
