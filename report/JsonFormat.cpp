@@ -50,52 +50,52 @@ bool IsDate(const mbus::Block& record) {
 }
 
 // A text as UTF-8, a date in ISO form (digits and dashes, nothing to escape), a number as it is.
-void Value(JsonWriter& json, const mbus::Block& record) {
-    if (IsDate(record) && record.Valid != 1) return json.Null();
+void Value(JsonRun& run, const mbus::Block& record) {
+    if (IsDate(record) && record.Valid != 1) {
+        run.Value(std::nullopt);
+        return;
+    }
     std::visit(mbus::Overloaded{
                    [&](const mbus::ByteString& text) {
                        std::string utf8;
                        AppendWindows1251(utf8, text.bytes);
-                       json.Value(utf8);
+                       run.Value(utf8);
                    },
                    [&](mbus::TDateTime moment) {
                        char text[20];
-                       json.Value(PlainText{IsoDateTime(text, moment, record.VType == mbus::ValueTypes::vtDateTime)});
+                       run.Value(PlainText{IsoDateTime(text, moment, record.VType == mbus::ValueTypes::vtDateTime)});
                    },
-                   [&](auto number) { json.Value(number); },
+                   [&](auto number) { run.Value(number); },
                },
                record.varValue);
 }
 
 // ItemVorlaValue for a date (its day count) or a text read as a number;
 // null for a text that is none, where ItemVorlaValue would raise.
-void DatabaseValue(JsonWriter& json, const mbus::Block& record) {
+std::optional<double> DatabaseValue(const mbus::Block& record) {
     const auto* text = std::get_if<mbus::ByteString>(&record.varValue);
     const std::optional<double> value = text ? mbus::DecimalNumber(text->bytes) : mbus::ValueAsDouble(record.varValue);
-    if (value) json.Value(*value * record.DV.Mult * record.VORLA_MULT);
-    else json.Null();
+    if (!value) return std::nullopt;
+    return *value * record.DV.Mult * record.VORLA_MULT;
 }
 
 // Each offset of a run of frame bytes: [19,20,21].
-void Offsets(JsonWriter& json, mbus::FrameSpan span) {
-    json.BeginArray();
-    for (std::size_t offset = span.offset; offset < span.end(); ++offset) json.Value(offset);
-    json.EndArray();
+void Offsets(JsonRun& run, mbus::FrameSpan span) {
+    run.Put('[');
+    for (std::size_t offset = span.offset; offset < span.end(); ++offset) {
+        if (offset != span.offset) run.Put(',');
+        run.Value(offset);
+    }
+    run.Put(']');
 }
 
 // Where each part of the record was read from.
-void Places(JsonWriter& json, const mbus::BlockPlaces& places) {
-    json.BeginObject();
-    json.Member("dif", places.DIF);
-    json.Key("dife");
-    Offsets(json, places.DIFE);
-    json.Member("vif", places.VIF);
-    json.Member("unit", places.UnitCount);
-    json.Key("vife");
-    Offsets(json, places.VIFE);
-    json.Member("length", places.Length);
-    json.Member("data", places.Data.offset);
-    json.EndObject();
+void Places(JsonRun& run, const mbus::BlockPlaces& places) {
+    run.Open<"dif">(places.DIF).Key<"dife">();
+    Offsets(run, places.DIFE);
+    run.Member<"vif">(places.VIF).Member<"unit">(places.UnitCount).Key<"vife">();
+    Offsets(run, places.VIFE);
+    run.Member<"length">(places.Length).Member<"data">(places.Data.offset).Close();
 }
 
 void Record(JsonWriter& json, int index, const mbus::Block& record) {
@@ -103,36 +103,32 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
     const double scaled = isNumber ? mbus::ValueAsDouble(record.varValue) * record.DV.Mult : 0;
-    json.BeginObject();
-    json.Member("n", index + 1);
-    json.Member("offset", record.Places.Record().offset);
-    json.Member("size", record.Places.Record().size);
-    json.Key("places");
-    Places(json, record.Places);
-    json.Member("dif", HexByte{record.DIF});
-    json.Member("dife", HexBytes{record.DIFE.span()});
-    json.Member("vif", HexByte{record.VIF});
-    json.Member("vife", HexBytes{record.VIFE.span()});
-    json.Member("data", HexBytes{record.Value.span()});
-    json.Member("type", PlainText{mbus::ValueTypeName(record.VType)});
-    json.Key("value");
-    Value(json, record);
-    json.Key("scaled");
-    if (isNumber) json.Value(scaled);
-    else json.Null();
-    json.Member("description", record.DV.Description);
-    json.Member("unit", record.DV.asUnit);
-    json.Member("mult", record.DV.Mult);
-    json.Member("subunit", record.DE.DeviceUnit);
-    json.Member("tariff", record.DE.Tariff);
-    json.Member("storage", record.DE.StorageNumber);
-    json.Member("function", record.DB.FunctionField);
-    json.Member("db_code", record.VORLA_DB_CODE);
-    json.Member("db_mult", record.VORLA_MULT);
-    json.Key("db_value");
-    if (isNumber) json.Value(scaled * record.VORLA_MULT);
-    else DatabaseValue(json, record);
-    json.EndObject();
+    JsonRun run(json);
+    run.Open<"n">(index + 1)
+        .Member<"offset">(record.Places.Record().offset)
+        .Member<"size">(record.Places.Record().size)
+        .Key<"places">();
+    Places(run, record.Places);
+    run.Member<"dif">(HexByte{record.DIF})
+        .Member<"dife">(HexBytes{record.DIFE.span()})
+        .Member<"vif">(HexByte{record.VIF})
+        .Member<"vife">(HexBytes{record.VIFE.span()})
+        .Member<"data">(HexBytes{record.Value.span()})
+        .Member<"type">(PlainText{mbus::ValueTypeName(record.VType)})
+        .Key<"value">();
+    Value(run, record);
+    run.Member<"scaled">(isNumber ? std::optional(scaled) : std::nullopt)
+        .Member<"description">(record.DV.Description)
+        .Member<"unit">(record.DV.asUnit)
+        .Member<"mult">(record.DV.Mult)
+        .Member<"subunit">(record.DE.DeviceUnit)
+        .Member<"tariff">(record.DE.Tariff)
+        .Member<"storage">(record.DE.StorageNumber)
+        .Member<"function">(record.DB.FunctionField)
+        .Member<"db_code">(record.VORLA_DB_CODE)
+        .Member<"db_mult">(record.VORLA_MULT)
+        .Member<"db_value">(isNumber ? std::optional(scaled * record.VORLA_MULT) : DatabaseValue(record))
+        .Close();
 }
 
 // Where the frame came from, then the frame's size.
@@ -166,18 +162,15 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
     json.Key("fields");
     json.BeginArray();
     mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
-        json.BeginObject();
-        json.Member("offset", field.offset);
-        json.Member("size", field.size);
-        json.Member("hex", HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '});
-        json.Member("name", PlainText{field.name});
-        if (field.ownWords) json.Member("meaning", PlainText{field.meaning});
-        else json.Member("meaning", field.meaning);
-        if (field.mismatch) {
-            json.Member("expected", field.mismatch->expected);
-            json.Member("found", field.mismatch->found);
-        }
-        json.EndObject();
+        JsonRun run(json);
+        run.Open<"offset">(field.offset)
+            .Member<"size">(field.size)
+            .Member<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '})
+            .Member<"name">(PlainText{field.name});
+        if (field.ownWords) run.Member<"meaning">(PlainText{field.meaning});
+        else run.Member<"meaning">(field.meaning);
+        if (field.mismatch) run.Member<"expected">(field.mismatch->expected).Member<"found">(field.mismatch->found);
+        run.Close();
     });
     json.EndArray();
 }

@@ -52,9 +52,28 @@ char* EscapedByte(char* at, char byte) {
     return at + 6;
 }
 
+// Each byte's two hex digits, looked up at once.
+constexpr auto HexPairOf = [] {
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {HexDigit[b >> 4], HexDigit[b & 15]};
+    return pairs;
+}();
+
+} // namespace
+
+namespace json_text {
+
+char* LongInteger(char* at, long long value) { return std::to_chars(at, at + LongIntegerRoom, value).ptr; }
+
+char* Double(char* at, double value) {
+    if (std::isnan(value)) return std::copy_n("\"NAN\"", 5, at);
+    if (std::isinf(value)) return value > 0 ? std::copy_n("\"INF\"", 5, at) : std::copy_n("\"-INF\"", 6, at);
+    if (char* end = mbus::ShortDecimal(at, value)) return end;
+    return std::to_chars(at, at + DoubleRoom, value).ptr;
+}
+
 // Copies the text escaped as JSON strings need, a word at a time while the
 // words need no escape (most text does not), byte by byte where one does.
-// `at` has room for six bytes per byte of text.
 char* Escaped(char* at, std::string_view utf8) {
     const char* from = utf8.data();
     const char* const end = from + utf8.size();
@@ -84,99 +103,48 @@ char* Escaped(char* at, std::string_view utf8) {
     return at;
 }
 
-// Each byte's two hex digits, looked up at once.
-constexpr auto HexPairOf = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {HexDigit[b >> 4], HexDigit[b & 15]};
-    return pairs;
-}();
-
-// Pairs of hex digits, each after the separator but the first.
-char* HexPairs(char* at, std::span<const std::uint8_t> bytes, char separator, bool first) {
-    if (!separator) {
-        for (std::uint8_t b : bytes) at = std::copy_n(HexPairOf[b].data(), 2, at);
-        return at;
-    }
-    for (std::uint8_t b : bytes) {
-        *at = separator;
-        at += first ? 0 : 1;
-        first = false;
+// The first pair, then each further pair after the separator.
+char* HexPairs(char* at, HexBytes hex) {
+    if (hex.bytes.empty()) return at;
+    at = std::copy_n(HexPairOf[hex.bytes[0]].data(), 2, at);
+    for (std::uint8_t b : hex.bytes.subspan(1)) {
+        *at = hex.separator;
+        at += hex.separator ? 1 : 0;
         at = std::copy_n(HexPairOf[b].data(), 2, at);
     }
     return at;
 }
 
-} // namespace
+} // namespace json_text
 
-JsonWriter::~JsonWriter() { Flush(); }
-
-void JsonWriter::Flush() {
-    out_.append(buffer_.data(), static_cast<std::size_t>(cursor_ - buffer_.data()));
-    cursor_ = buffer_.data();
+JsonRoom JsonWriter::Grow(char* at, std::size_t n) {
+    cursor_.Advance(at);
+    char* room = cursor_.Room(n);
+    return {room, cursor_.RoomEnd()};
 }
 
-void JsonWriter::LongInteger(long long value) {
-    char* at = ValueStart(20);
-    cursor_ = std::to_chars(at, at + 20, value).ptr;
-    valueBefore_ = true;
-}
-
-void JsonWriter::Value(double value) {
-    if (std::isnan(value)) return Value("NAN");
-    if (std::isinf(value)) return Value(value > 0 ? "INF" : "-INF");
-    char* at = ValueStart(32);
-    valueBefore_ = true;
-    if (char* end = mbus::ShortDecimal(at, value)) cursor_ = end;
-    else cursor_ = std::to_chars(at, at + 32, value).ptr;
-}
-
-void JsonWriter::Value(std::string_view utf8) {
-    char* at = ValueStart(2);
-    *at = '"';
-    cursor_ = at + 1;
-    for (std::size_t k = 0; k < utf8.size(); k += EscapedPiece) {
-        const std::string_view piece = utf8.substr(k, EscapedPiece);
-        cursor_ = Escaped(Room(6 * piece.size() + 1), piece);
+void JsonWriter::Key(std::string_view name) {
+    {
+        JsonRun run(*this);
+        run.Put('"');
+        for (char c : name) run.Put(c);
+        run.Put('"').Put(':');
     }
-    *cursor_++ = '"';
-    valueBefore_ = true;
+    valueBefore_ = false;
 }
 
-void JsonWriter::Value(PlainText text) {
-    assert(std::none_of(text.utf8.begin(), text.utf8.end(),
-                        [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; }));
-    // Longer than an empty buffer holds, it goes the escaping way, in pieces.
-    if (text.utf8.size() > BufferSize - 3) return Value(text.utf8);
-    char* at = ValueStart(text.utf8.size() + 2);
-    *at++ = '"';
-    if (!text.utf8.empty()) std::memcpy(at, text.utf8.data(), text.utf8.size()); // an empty view may hold no pointer
-    at += text.utf8.size();
-    *at++ = '"';
-    cursor_ = at;
-    valueBefore_ = true;
+void JsonWriter::Open(char bracket) {
+    JsonRun(*this).Put(bracket);
+    valueBefore_ = false;
 }
 
-void JsonWriter::Value(HexBytes hex) {
-    // Most hex is a few bytes: one room check for the whole string.
-    if (hex.bytes.size() <= HexPiece) {
-        char* at = ValueStart(3 * hex.bytes.size() + 2);
-        *at++ = '"';
-        at = HexPairs(at, hex.bytes, hex.separator, true);
-        *at++ = '"';
-        cursor_ = at;
-        valueBefore_ = true;
-        return;
-    }
-    char* at = ValueStart(1);
-    *at = '"';
-    cursor_ = at + 1;
-    for (std::size_t k = 0; k < hex.bytes.size(); k += HexPiece) {
-        const std::span<const std::uint8_t> piece = hex.bytes.subspan(k, std::min(HexPiece, hex.bytes.size() - k));
-        cursor_ = HexPairs(Room(3 * piece.size() + 1), piece, hex.separator, k == 0);
-    }
-    *Room(1) = '"';
-    ++cursor_;
-    valueBefore_ = true;
+void JsonWriter::Close(char c) {
+    valueBefore_ = false; // no comma before it
+    JsonRun(*this).Put(c);
+}
+
+bool JsonRun::IsPlain(std::string_view utf8) {
+    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; });
 }
 
 } // namespace report

@@ -38,6 +38,10 @@ public:
         return at_;
     }
     void Advance(char* end) { at_ = end; }
+    // Where the room made so far ends: a writer that keeps the cursor in a
+    // local while it writes (JsonRun) checks its room against this, and hands
+    // the cursor back with Advance before it asks for more.
+    [[nodiscard]] char* RoomEnd() const { return end_; }
 
     void Put(char c) { *Room(1) = c; ++at_; }
     void Put(std::string_view text) {
