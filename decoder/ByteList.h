@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t Capacity = 255;
     static constexpr std::size_t InlineCapacity = 16;
 
-    ByteList() = default;
+    ByteList() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would zero-fill inline_ on value-initialisation
     ByteList(std::initializer_list<std::uint8_t> bytes) { append(bytes); }
     ByteList(const ByteList& other) { append(other.span()); }
     // A moved-from list is empty and can be filled again.
@@ -87,7 +87,9 @@ private:
     [[nodiscard]] const std::uint8_t* data() const noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
     [[nodiscard]] std::uint8_t* data() noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
 
-    std::array<std::uint8_t, InlineCapacity> inline_{};
+    // Only the first count_ bytes are ever read: left unfilled, a new list
+    // costs two stores, and a move copies the array whole.
+    std::array<std::uint8_t, InlineCapacity> inline_;
     std::uint8_t count_ = 0;
     std::unique_ptr<std::uint8_t[]> heap_; // Capacity bytes, once the list has outgrown inline_
 };

@@ -41,7 +41,7 @@ inline constexpr std::array<DataFieldCoding, 16> Codings = {{
 }};
 } // namespace data_field
 
-[[nodiscard]] constexpr DataFieldCoding DataFieldInfo(std::uint8_t dif) noexcept {
+[[nodiscard]] constexpr const DataFieldCoding& DataFieldInfo(std::uint8_t dif) noexcept {
     return data_field::Codings[dif & 0x0F];
 }
 

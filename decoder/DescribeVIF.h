@@ -1,13 +1,40 @@
 #pragma once
 
+#include "DescriptionTable.h"
 #include "MBus.h"
+#include "RowMeanings.h"
 
 namespace mbus {
+
+// The two rare steps of describing a record, kept out of line. The meaning of
+// an extension code (0xFB, 0xFD) lies in the first VIFE; throws EMbusError
+// when the record has none.
+[[nodiscard]] const RowMeaning& ExtensionMeaning(const Block& record);
+// A time point's value: the date (type G) or date-time (type F) that the
+// number its data bytes gave stands for.
+void StoreTimePoint(TimePoint kind, Block& record);
 
 // Gives a scanned record its description, unit, multiplier and plant-database
 // code from the description table, then the pulse and function suffixes; a
 // time point also gets its date decoded. Throws EMbusError for 0xFB or 0xFD
-// without a VIFE.
-void DescribeVIF(Block& record);
+// without a VIFE. Inline: the scan runs it for every record.
+inline void DescribeVIF(Block& record) {
+    const bool extension = record.VIF == MainExtensionVif || record.VIF == AlternateExtensionVif;
+    const RowMeaning& meaning = extension ? ExtensionMeaning(record) : MeaningOf(Tested::Vif, record.VIF);
+
+    std::int32_t ignored = 0;
+    const bool pulse = meaning.lCode > 0 && !extension && !record.VIFE.empty() &&
+                       PulseMultiplierVife.Fits(record.VIFE[0], ignored);
+    const int function = record.DB.FunctionField & 0x03;
+
+    record.DV.lCode = meaning.lCode;
+    record.DV.Description = RecordText::Lasting(meaning.descriptions[(pulse ? 4 : 0) + function]);
+    record.DV.asUnit = RecordText::Lasting(meaning.units[pulse ? 1 : 0]);
+    record.DV.Mult = meaning.mult;
+    record.VORLA_DB_CODE = pulse || function != 0 ? NoDb : meaning.dbCode;
+    record.VORLA_MULT = meaning.vorlaMult;
+
+    if (meaning.timePoint != TimePoint::None) StoreTimePoint(meaning.timePoint, record);
+}
 
 } // namespace mbus

@@ -9,8 +9,21 @@
 namespace mbus {
 namespace {
 
-// How many values n a row tells apart, and how many of them change its text.
-constexpr int NCount(const DescriptionRow& row) { return 1 << row.mask.variableBits; }
+constexpr bool EveryPowerInRange() {
+    for (const DescriptionRow& row : DescriptionRows) {
+        for (const Factor& f : {row.mult, row.vorlaMult}) {
+            if (f.rule != Factor::Rule::PowerOfTen) continue;
+            const int highestN = (1 << row.mask.variableBits) - 1;
+            if (f.exponentOffset < LowestExponent ||
+                f.exponentOffset + highestN >= LowestExponent + static_cast<int>(PowersOfTen.size()))
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryPowerInRange(), "a row's 10^(n+k) lies outside PowersOfTen");
+
+// How many values n of a row change its text.
 constexpr int SuffixCount(const DescriptionRow& row) { return row.suffix == Suffix::None ? 1 : NCount(row); }
 
 // The heads of the descriptions: none (no row fits), then each row's text
@@ -43,19 +56,12 @@ constexpr auto UnitPool = Pool<SizeOf(ForEachUnit)>(ForEachUnit);
 constexpr auto Descriptions = Views(DescriptionPool);
 constexpr auto Units = Views(UnitPool);
 
-// The meanings: no row's, then each row's for n = 0, 1, ...
-consteval std::size_t MeaningCount() {
-    std::size_t count = 1;
-    for (const DescriptionRow& row : DescriptionRows) count += static_cast<std::size_t>(NCount(row));
-    return count;
-}
-
 struct MeaningTable {
-    std::array<RowMeaning, MeaningCount()> meanings{};
+    std::array<RowMeaning, MeaningCount> meanings{};
     std::array<std::uint16_t, DescriptionRows.size() + 1> first{}; // by row number: its meaning for n = 0
 };
 
-consteval MeaningTable Meanings() {
+consteval MeaningTable BuildMeanings() {
     MeaningTable table;
     table.meanings[0] = {-1, NoDb, 1, 1, &Descriptions[0], &Units[0]};
     std::size_t next = 1;
@@ -65,15 +71,19 @@ consteval MeaningTable Meanings() {
         table.first[k + 1] = static_cast<std::uint16_t>(next);
         for (int n = 0; n < NCount(row); ++n) {
             const std::size_t rowHead = head + (SuffixCount(row) > 1 ? static_cast<std::size_t>(n) : 0);
-            table.meanings[next++] = {static_cast<std::int32_t>(k + 1), row.dbCode, row.mult.Of(n),
-                                      row.vorlaMult.Of(n), &Descriptions[rowHead * DescriptionsPerHead],
-                                      &Units[(k + 1) * UnitsPerRow]};
+            const TimePoint timePoint = row.suffix != Suffix::TimePoint ? TimePoint::None
+                                        : n == 1                        ? TimePoint::DateTime
+                                                                        : TimePoint::Date;
+            table.meanings[next++] = {static_cast<std::int32_t>(k + 1), row.dbCode,
+                                      row.mult.Of(n),                   row.vorlaMult.Of(n),
+                                      &Descriptions[rowHead * DescriptionsPerHead],
+                                      &Units[(k + 1) * UnitsPerRow],    timePoint};
         }
         head += static_cast<std::size_t>(SuffixCount(row));
     }
     return table;
 }
-constexpr MeaningTable Table = Meanings();
+constexpr MeaningTable Table = BuildMeanings();
 
 static_assert(Table.meanings[Table.first[5] + 0].descriptions[0] == "Время (OnTime c.)");
 static_assert(Table.meanings[Table.first[5] + 3].descriptions[4 + 2] == "Время (OnTime дни) множитель имп. min зн-е");
@@ -81,10 +91,45 @@ static_assert(Table.meanings[Table.first[7] + 5].descriptions[1] == "Мощно�
 static_assert(Table.meanings[Table.first[3] + 2].units[1] == "куб.м./имп.");
 static_assert(Table.meanings[0].descriptions[3] == " зн-е в период ошибки");
 
+// Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
+constexpr std::size_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
+    for (std::size_t k = 0; k < DescriptionRows.size(); ++k) {
+        std::int32_t n = 0;
+        if (DescriptionRows[k].tested == tested && DescriptionRows[k].mask.Fits(byte, n)) return k + 1;
+    }
+    return 0;
+}
+
+// The walk down the rows above for every value of the byte, done once at
+// compile time and kept as the index of the meaning it ends at: describing a
+// record then costs one look-up.
+using MeaningIndices = std::array<std::uint16_t, 256>;
+consteval MeaningIndices MeaningIndicesOf(Tested tested) {
+    MeaningIndices indices{};
+    for (std::size_t byte = 0; byte < indices.size(); ++byte) {
+        const std::size_t row = FirstFittingRowNumber(tested, static_cast<std::uint8_t>(byte));
+        std::int32_t n = 0;
+        if (row != 0) DescriptionRows[row - 1].mask.Fits(static_cast<std::uint8_t>(byte), n);
+        indices[byte] = static_cast<std::uint16_t>(row == 0 ? 0 : Table.first[row] + n);
+    }
+    return indices;
+}
+constexpr std::array<MeaningIndices, 3> IndicesBy = {
+    MeaningIndicesOf(Tested::Vif), MeaningIndicesOf(Tested::VifeAfterFB), MeaningIndicesOf(Tested::VifeAfterFD)};
+
+constexpr const RowMeaning& Meaning(Tested tested, std::uint8_t byte) {
+    return Table.meanings[IndicesBy[static_cast<std::size_t>(tested)][byte]];
+}
+static_assert(Meaning(Tested::Vif, 0x93).lCode == 3, "volume, extension bit ignored");
+static_assert(Meaning(Tested::Vif, 0x6D).timePoint == TimePoint::DateTime, "type F");
+static_assert(Meaning(Tested::VifeAfterFD, 0x17).lCode == 32, "error flags");
+static_assert(Meaning(Tested::VifeAfterFB, 0x0C).lCode == -1, "no row");
+static_assert(Meaning(Tested::Vif, AlternateExtensionVif).lCode == -1 && Meaning(Tested::Vif, MainExtensionVif).lCode == -1,
+              "no VIF row fits the extension codes: their meaning lies in the first VIFE alone");
+
 } // namespace
 
-const RowMeaning& MeaningOf(int rowNumber, int n) noexcept {
-    return Table.meanings[Table.first[static_cast<std::size_t>(rowNumber)] + static_cast<std::size_t>(rowNumber != 0 ? n : 0)];
-}
+constexpr std::array<RowMeaning, MeaningCount> AllRowMeanings = Table.meanings;
+constexpr std::array<std::array<std::uint16_t, 256>, 3> MeaningIndicesBy = IndicesBy;
 
 } // namespace mbus

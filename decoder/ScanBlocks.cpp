@@ -5,6 +5,7 @@
 #include "DescribeVIF.h"
 #include "Mask.h"
 
+#include <array>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -90,10 +91,19 @@ std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     return sum;
 }
 
-DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
+constexpr DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
     return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
             static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
 }
+
+// Every DIF split once, at compile time: a record then copies its four
+// fields in one go instead of shifting and storing each.
+consteval std::array<DIF_BLOCK, 256> SplitDIFs() {
+    std::array<DIF_BLOCK, 256> split{};
+    for (std::size_t dif = 0; dif < split.size(); ++dif) split[dif] = SplitDIF(static_cast<std::uint8_t>(dif));
+    return split;
+}
+constexpr std::array<DIF_BLOCK, 256> SplitDIFTable = SplitDIFs();
 
 // Storage bits come from the first DIFE only; each DIFE k adds its device-unit
 // bit at position k and its two tariff bits at position 2k (bytes wrap mod 256).
@@ -108,8 +118,9 @@ DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
     return de;
 }
 
+// A new record's value is the unsigned zero that a record without data
+// keeps, so the value is assigned once.
 void DecodeValue(Block& record) {
-    record.varValue = std::uint8_t{0};
     const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
     switch (record.VType) {
@@ -150,7 +161,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNoti
         if (PlainTextVif.Fits(record.VIF, ignored)) ReadPlainTextUnit(reader, record);
         record.Places.VIFE = ReadExtensions(reader, record.VIF, record.VIFE);
 
-        const DataFieldCoding coding = DataFieldInfo(record.DIF);
+        const DataFieldCoding& coding = DataFieldInfo(record.DIF);
         record.VType = coding.kind;
         if (coding.lengthCode > VariableLength) {
             outcome.error = "Неподдерживаемый тип данных DIF = " + std::to_string(record.DIF);
@@ -169,7 +180,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNoti
         }
         record.Places.Data = reader.Take(length, record.Value);
 
-        record.DB = SplitDIF(record.DIF);
+        record.DB = SplitDIFTable[record.DIF];
         record.DE = DecodeDIFE(record.DIFE, record.DB.LSB);
         DecodeValue(record);
         DescribeVIF(record);
