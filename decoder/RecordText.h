@@ -37,12 +37,16 @@ public:
     ~RecordText() = default;
 
     // A text that outlives every record and is followed by a NUL: the
-    // decoder's own tables.
+    // decoder's own tables, whose texts hold no quote, backslash or control
+    // character (RowMeanings.cpp checks them while compiling).
     [[nodiscard]] static RecordText Lasting(std::string_view text) noexcept {
         RecordText lasting;
         lasting.view_ = text;
         return lasting;
     }
+    // One of the decoder's own texts rather than a caller's: an output may
+    // copy it without looking for bytes to escape.
+    [[nodiscard]] bool IsLasting() const noexcept { return !owned_; }
 
     RecordText& operator+=(std::string_view more) {
         std::string joined;

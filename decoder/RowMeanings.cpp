@@ -1,6 +1,7 @@
 #include "RowMeanings.h"
 
 #include "DescriptionTable.h"
+#include "PlainBytes.h"
 #include "TextPool.h"
 
 #include <array>
@@ -84,6 +85,15 @@ consteval MeaningTable BuildMeanings() {
     return table;
 }
 constexpr MeaningTable Table = BuildMeanings();
+
+// Records carry these texts as lasting ones, which outputs copy unescaped.
+template <class TextPool> consteval bool HoldsOnlyPlainText(const TextPool& pool) {
+    for (std::size_t k = 0; k < pool.size(); ++k)
+        for (char c : pool[k])
+            if (!IsPlainByte(c)) return false;
+    return true;
+}
+static_assert(HoldsOnlyPlainText(DescriptionPool) && HoldsOnlyPlainText(UnitPool));
 
 static_assert(Table.meanings[Table.first[5] + 0].descriptions[0] == "Время (OnTime c.)");
 static_assert(Table.meanings[Table.first[5] + 3].descriptions[4 + 2] == "Время (OnTime дни) множитель имп. min зн-е");

@@ -79,6 +79,9 @@ std::optional<double> DatabaseValue(const mbus::Block& record) {
     return *value * record.DV.Mult * record.VORLA_MULT;
 }
 
+// A description or unit: the decoder's own texts need no escaping, a caller's may.
+MaybePlainText TableText(const mbus::RecordText& text) { return {text, text.IsLasting()}; }
+
 // Each offset of a run of frame bytes: [19,20,21].
 void Offsets(JsonRun& run, mbus::FrameSpan span) {
     run.Put('[');
@@ -118,8 +121,8 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
         .Key<"value">();
     Value(run, record);
     run.Member<"scaled">(isNumber ? std::optional(scaled) : std::nullopt)
-        .Member<"description">(record.DV.Description)
-        .Member<"unit">(record.DV.asUnit)
+        .Member<"description">(TableText(record.DV.Description))
+        .Member<"unit">(TableText(record.DV.asUnit))
         .Member<"mult">(record.DV.Mult)
         .Member<"subunit">(record.DE.DeviceUnit)
         .Member<"tariff">(record.DE.Tariff)
@@ -166,9 +169,8 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
         run.Open<"offset">(field.offset)
             .Member<"size">(field.size)
             .Member<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '})
-            .Member<"name">(PlainText{field.name});
-        if (field.ownWords) run.Member<"meaning">(PlainText{field.meaning});
-        else run.Member<"meaning">(field.meaning);
+            .Member<"name">(PlainText{field.name})
+            .Member<"meaning">(MaybePlainText{field.meaning, field.ownWords});
         if (field.mismatch) run.Member<"expected">(field.mismatch->expected).Member<"found">(field.mismatch->found);
         run.Close();
     });

@@ -17,8 +17,7 @@ constexpr char HexDigit[] = "0123456789ABCDEF";
 // quote and the backslash. One look-up per byte; UTF-8 passes unchanged.
 constexpr std::array<bool, 256> NeedsEscape = [] {
     std::array<bool, 256> needs{};
-    for (int c = 0; c < 0x20; ++c) needs[static_cast<std::size_t>(c)] = true;
-    needs['"'] = needs['\\'] = true;
+    for (std::size_t c = 0; c < needs.size(); ++c) needs[c] = !mbus::IsPlainByte(static_cast<char>(c));
     return needs;
 }();
 
@@ -116,7 +115,7 @@ char* HexPairs(char* at, HexBytes hex) {
 }
 
 bool IsPlain(std::string_view utf8) {
-    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; });
+    return std::all_of(utf8.begin(), utf8.end(), mbus::IsPlainByte);
 }
 
 } // namespace json_text

@@ -22,6 +22,7 @@
 
 #include "DecimalText.h"
 #include "OutputCursor.h"
+#include "PlainBytes.h"
 
 #include <array>
 #include <cassert>
@@ -51,6 +52,12 @@ struct HexByte {
 struct PlainText {
     std::string_view utf8;
 };
+// Text copied as it is when `plain` says it holds nothing to escape (the
+// program's own words), escaped otherwise.
+struct MaybePlainText {
+    std::string_view utf8;
+    bool plain;
+};
 
 // A member's name as it follows another member: ,"name": — made when the
 // program is built, from a name that needs no escaping.
@@ -61,8 +68,7 @@ template <std::size_t N> struct JsonName {
         text[0] = ',';
         text[1] = '"';
         for (std::size_t k = 0; k + 1 < N; ++k) {
-            if (name[k] == '"' || name[k] == '\\' || static_cast<unsigned char>(name[k]) < 0x20)
-                throw "a member's name is written without escaping";
+            if (!mbus::IsPlainByte(name[k])) throw "a member's name is written without escaping";
             text[k + 2] = name[k];
         }
         text[N + 1] = '"';
@@ -129,6 +135,13 @@ inline char* Write(char* at, PlainText text) {
     at += text.utf8.size();
     *at++ = '"';
     return at;
+}
+
+constexpr std::size_t MostBytes(MaybePlainText text) {
+    return text.plain ? MostBytes(PlainText{text.utf8}) : MostBytes(text.utf8);
+}
+inline char* Write(char* at, MaybePlainText text) {
+    return text.plain ? Write(at, PlainText{text.utf8}) : Write(at, text.utf8);
 }
 
 constexpr std::size_t MostBytes(HexBytes hex) { return 3 * hex.bytes.size() + 2; }

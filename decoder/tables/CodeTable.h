@@ -25,6 +25,7 @@
 // there, a std::string where a test reads a table at run time.
 
 #include "FixedText.h"
+#include "PlainBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -156,8 +157,7 @@ struct CodeRow {
 
     consteval CodeRow(BitCoding rowCoding, const char* rowText) : coding(rowCoding), text(rowText) {
         for (const char c : text)
-            if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20)
-                throw "a row's text holds a quote, a backslash or a control character";
+            if (!IsPlainByte(c)) throw "a row's text holds a quote, a backslash or a control character";
         for (std::size_t k = text.find('{'); k != std::string_view::npos; k = text.find('{', k + 1)) {
             const TextField field = TextField::At(text, k);
             const int width = coding.Width(field.letter);
