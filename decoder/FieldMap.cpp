@@ -163,8 +163,8 @@ std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     if (at.Data.size > 0) {
         PartName(index, "данные");
         DataMeaning(meaning_, record);
-        // Text values and units (which a description hook may set) are the frame's or the caller's.
-        const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.empty();
+        // Text values are the frame's; a unit is the decoder's own unless a description hook set it.
+        const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.IsLasting();
         Hand(at.Data.offset, at.Data.size, index, ownWords, meaning_);
     }
     return at.Record().end();

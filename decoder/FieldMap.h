@@ -52,10 +52,12 @@ struct FieldView {
     std::string_view meaning;
     int record = -1;
     const Mismatch* mismatch = nullptr;
-    // The meaning, like every name, is this program's own words, numbers and
-    // hex digits only, none of the frame's texts (units, text values,
-    // manufacturer letters, the decoder's messages): it holds no quote,
-    // backslash or control character, so JSON may copy it as it is.
+    // The meaning, like every name, is this program's own words (its tables'
+    // texts and units among them), numbers and hex digits only, none of the
+    // frame's or a caller's texts (text values and units in the frame, units
+    // a description hook set, manufacturer letters, the decoder's messages):
+    // it holds no quote, backslash or control character, so JSON may copy it
+    // as it is.
     bool ownWords = false;
 };
 
