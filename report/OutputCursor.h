@@ -66,8 +66,11 @@ public:
     void CutBackTo(std::size_t position) { at_ = out_.data() + position; }
 
 private:
-    // A stretch small enough that clearing it stays a plain loop of stores.
-    static constexpr std::size_t Stretch = 1024;
+    // A stretch small enough that clearing it stays a plain loop of stores
+    // (from 2 KiB on, the C library clears with a string instruction, which
+    // counts as one instruction per byte), and long enough that the string
+    // is seldom grown.
+    static constexpr std::size_t Stretch = 2000;
 
     void Grow(std::size_t n) {
         const std::size_t position = Position();
