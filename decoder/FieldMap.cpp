@@ -319,11 +319,6 @@ FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
     return map;
 }
 
-Bytes FieldBytes(Bytes bytes, std::size_t offset, std::size_t size) {
-    if (offset >= bytes.size()) return {};
-    return bytes.subspan(offset, std::min(size, bytes.size() - offset));
-}
-
 std::string FieldHex(Bytes bytes, const Field& field) { return HexBytes(FieldBytes(bytes, field.offset, field.size)); }
 
 } // namespace mbus

@@ -5,6 +5,7 @@
 
 #include "MBus.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -69,8 +70,11 @@ bool WalkFields(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted
 
 // The bytes of the field at offset with size that the bytes reach: none for
 // a failing byte past their end.
-[[nodiscard]] std::span<const std::uint8_t> FieldBytes(std::span<const std::uint8_t> bytes, std::size_t offset,
-                                                     std::size_t size);
+[[nodiscard]] inline std::span<const std::uint8_t> FieldBytes(std::span<const std::uint8_t> bytes, std::size_t offset,
+                                                            std::size_t size) {
+    if (offset >= bytes.size()) return {};
+    return bytes.subspan(offset, std::min(size, bytes.size() - offset));
+}
 
 // The field's bytes as "04 FB 0C".
 [[nodiscard]] std::string FieldHex(std::span<const std::uint8_t> bytes, const Field& field);

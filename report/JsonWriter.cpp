@@ -11,8 +11,6 @@
 namespace report {
 namespace {
 
-constexpr char HexDigit[] = "0123456789ABCDEF";
-
 // The bytes a JSON string cannot hold as they are: control characters, the
 // quote and the backslash. One look-up per byte; UTF-8 passes unchanged.
 constexpr std::array<bool, 256> NeedsEscape = [] {
@@ -46,17 +44,9 @@ char* EscapedByte(char* at, char byte) {
         return at + 2;
     }
     std::memcpy(at + 1, "u00", 3);
-    at[4] = HexDigit[c >> 4];
-    at[5] = HexDigit[c & 15];
+    std::copy_n(json_text::HexPairOf[c].data(), 2, at + 4);
     return at + 6;
 }
-
-// Each byte's two hex digits, looked up at once.
-constexpr auto HexPairOf = [] {
-    std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {HexDigit[b >> 4], HexDigit[b & 15]};
-    return pairs;
-}();
 
 } // namespace
 
@@ -99,18 +89,6 @@ char* Escaped(char* at, std::string_view utf8) {
         }
     }
     for (; from != end; ++from) at = EscapedByte(at, *from);
-    return at;
-}
-
-// The first pair, then each further pair after the separator.
-char* HexPairs(char* at, HexBytes hex) {
-    if (hex.bytes.empty()) return at;
-    at = std::copy_n(HexPairOf[hex.bytes[0]].data(), 2, at);
-    for (std::uint8_t b : hex.bytes.subspan(1)) {
-        *at = hex.separator;
-        at += hex.separator ? 1 : 0;
-        at = std::copy_n(HexPairOf[b].data(), 2, at);
-    }
     return at;
 }
 

@@ -24,6 +24,7 @@
 #include "OutputCursor.h"
 #include "PlainBytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <concepts>
@@ -92,7 +93,27 @@ namespace json_text {
 char* LongInteger(char* at, long long value);   // at most 20 bytes
 char* Double(char* at, double value);           // at most 32 bytes
 char* Escaped(char* at, std::string_view utf8); // at most 6 bytes per byte of text
-char* HexPairs(char* at, HexBytes hex);         // at most 3 bytes per byte
+
+// Each byte's two hex digits, looked up at once.
+inline constexpr auto HexPairOf = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> pairs{};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+    return pairs;
+}();
+
+// The first pair, then each further pair after the separator; at most 3
+// bytes per byte. Most fields are a byte or a few, so this is inline.
+inline char* HexPairs(char* at, HexBytes hex) {
+    if (hex.bytes.empty()) return at;
+    at = std::copy_n(HexPairOf[hex.bytes[0]].data(), 2, at);
+    for (std::uint8_t b : hex.bytes.subspan(1)) {
+        *at = hex.separator;
+        at += hex.separator ? 1 : 0;
+        at = std::copy_n(HexPairOf[b].data(), 2, at);
+    }
+    return at;
+}
 
 template <std::size_t N> char* Copy(char* at, const char (&text)[N]) {
     std::memcpy(at, text, N - 1); // a constant size: a few moves
