@@ -54,10 +54,9 @@ namespace json_text {
 
 char* LongInteger(char* at, long long value) { return std::to_chars(at, at + MostBytes(value), value).ptr; }
 
-char* Double(char* at, double value) {
-    if (std::isnan(value)) return std::copy_n("\"NAN\"", 5, at);
-    if (std::isinf(value)) return value > 0 ? std::copy_n("\"INF\"", 5, at) : std::copy_n("\"-INF\"", 6, at);
-    if (char* end = mbus::ShortDecimal(at, value)) return end;
+char* UnusualDouble(char* at, double value) {
+    if (std::isnan(value)) return Copy(at, "\"NAN\"");
+    if (std::isinf(value)) return value > 0 ? Copy(at, "\"INF\"") : Copy(at, "\"-INF\"");
     return std::to_chars(at, at + MostBytes(value), value).ptr;
 }
 

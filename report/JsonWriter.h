@@ -91,7 +91,7 @@ namespace json_text {
 // and value at once, and then writes both without another check.
 
 char* LongInteger(char* at, long long value);   // at most 20 bytes
-char* Double(char* at, double value);           // at most 32 bytes
+char* UnusualDouble(char* at, double value);    // NaN, the infinities, long digits: at most 32 bytes
 char* Escaped(char* at, std::string_view utf8); // at most 6 bytes per byte of text
 
 // Each byte's two hex digits, looked up at once.
@@ -137,7 +137,10 @@ inline char* Write(char* at, std::integral auto integer) {
 // infinities, which JSON has no numbers for, as the strings "NAN", "INF" and
 // "-INF" that the window shows.
 constexpr std::size_t MostBytes(double) { return 32; }
-inline char* Write(char* at, double value) { return Double(at, value); }
+inline char* Write(char* at, double value) {
+    if (char* end = mbus::ShortDecimal(at, value)) return end; // not for NaN or the infinities
+    return UnusualDouble(at, value);
+}
 
 constexpr std::size_t MostBytes(std::string_view utf8) { return 6 * utf8.size() + 2; }
 inline char* Write(char* at, std::string_view utf8) {
