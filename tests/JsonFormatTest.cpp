@@ -13,12 +13,13 @@ using namespace report;
 
 namespace {
 
-QJsonObject FrameJson(const Bytes& records) {
+QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}) {
     HexDump dump;
     const Bytes frame = LongFrameWith(records);
     std::memcpy(dump.FrameBytes.data(), frame.data(), frame.size());
     dump.count = static_cast<int>(frame.size());
     mbus::TMbusHelper decoder;
+    decoder.SetLocalDescribeVIF(std::move(describe));
     decoder.AnswerFromSlave(dump.FrameBytes);
     std::string out;
     AppendJsonFrame(out, dump, decoder);
@@ -85,6 +86,25 @@ TEST(JsonFormat, ValuesOfEveryKind) {
         EXPECT_EQ(r["value"], c.value) << QJsonDocument(r).toJson().toStdString();
         EXPECT_EQ(r["scaled"], c.scaled) << QJsonDocument(r).toJson().toStdString();
     }
+}
+
+// The decoder's own descriptions and units go out as they are; those a
+// description hook sets are the caller's, and are escaped wherever they
+// stand: in the record and in the meaning of its data.
+TEST(JsonFormat, TextsADescriptionHookSetsAreEscaped) {
+    const Bytes records = {0x04, 0x13, 0x01, 0x00, 0x00, 0x00, 0x02, 0x59, 0x65, 0x08};
+    const QJsonObject frame = FrameJson(records, [](mbus::Block& b) {
+        if (b.VIF != 0x13) return;
+        b.DV.Description = std::string("a\"b\\c");
+        b.DV.asUnit = std::string("л\n");
+    });
+    const QJsonArray described = frame["records"].toArray();
+    EXPECT_EQ(described[0].toObject()["description"].toString(), u"a\"b\\c");
+    EXPECT_EQ(described[0].toObject()["unit"].toString(), u"л\n");
+    EXPECT_EQ(described[1].toObject()["unit"].toString(), u"гр.С");
+    const QJsonArray fields = frame["fields"].toArray();
+    EXPECT_EQ(fields[16].toObject()["meaning"].toString(), u"значение 0.001 л\n (1 × 0.001)");
+    EXPECT_EQ(fields[19].toObject()["meaning"].toString(), u"значение 21.49 гр.С (2149 × 0.01)");
 }
 
 TEST(JsonFormat, RejectedFrames) {

@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -180,4 +181,45 @@ TEST(JsonWriter, IntegersOfEveryWidth) {
         json.EndArray();
     }
     EXPECT_EQ(out, "[-128,255,-9223372036854775808,9,10]");
+}
+
+// A run writes one value of its container, after a comma when one came
+// before; its members carry their own commas, the first one none.
+TEST(JsonWriter, RunsWriteObjectsOfAFixedShape) {
+    const MaybePlainText texts[] = {{"ab", true}, {"\"", false}};
+    std::string out;
+    {
+        JsonWriter json(out);
+        json.BeginArray();
+        for (int k = 0; k < 2; ++k) {
+            JsonRun run(json);
+            run.Open<"n">(k).Member<"hex">(HexBytes{{}, ' '}).Key<"list">().Put('[').Value(std::nullopt).Put(']');
+            run.Member<"text">(texts[k]).Close();
+        }
+        json.Value(true);
+        json.EndArray();
+    }
+    EXPECT_EQ(out, "[{\"n\":0,\"hex\":\"\",\"list\":[null],\"text\":\"ab\"},"
+                   "{\"n\":1,\"hex\":\"\",\"list\":[null],\"text\":\"\\\"\"},true]");
+}
+
+// The room a run asks for is made wherever the run stands, also in the
+// middle of an object whose members add up to more than the writer's stretch.
+TEST(JsonWriter, RunsGrowTheTextMidway) {
+    const std::string longText(700, 'a');
+    const std::vector<std::uint8_t> bytes(300, 0xAB);
+    std::string out;
+    {
+        JsonWriter json(out);
+        JsonRun run(json);
+        run.Open<"first">(PlainText{longText});
+        for (int k = 0; k < 20; ++k) run.Member<"text">(longText).Member<"hex">(HexBytes{bytes, ' '}).Member<"n">(k);
+        run.Close();
+    }
+    const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
+    EXPECT_EQ(object["first"].toString().size(), 700);
+    EXPECT_EQ(object["n"].toInt(), 19);
+    EXPECT_EQ(object["hex"].toString().size(), 3 * 300 - 1);
+    // {"first":"a…", then 20 times ,"text":"a…","hex":"AB …","n":k, then }
+    EXPECT_EQ(out.size(), 1 + 8 + 702 + 20 * (8 + 702 + 7 + 901 + 5) + 10 * 1 + 10 * 2 + 1);
 }
