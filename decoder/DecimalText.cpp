@@ -56,13 +56,16 @@ char* ShortDecimal(char* at, double value) {
 // of a short decimal, at most 15 of them, are its 15-digit rounding with the
 // trailing zeros dropped, just as the general format drops them. Negative
 // zero is "-0" there, and goes the general way.
-void GeneralDecimal(std::string& out, double value) {
-    char text[32];
+char* GeneralDecimal(char* at, double value) {
     const double size = std::fabs(value);
-    char* end = nullptr;
-    if ((size >= 1e-4 && size < 1e14) || (value == 0 && !std::signbit(value))) end = ShortDecimal(text, value);
-    if (!end) end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15).ptr;
-    out.append(text, static_cast<std::size_t>(end - text));
+    if ((size >= 1e-4 && size < 1e14) || (value == 0 && !std::signbit(value)))
+        if (char* end = ShortDecimal(at, value)) return end;
+    return std::to_chars(at, at + GeneralDecimalRoom, value, std::chars_format::general, 15).ptr;
+}
+
+void GeneralDecimal(std::string& out, double value) {
+    char text[GeneralDecimalRoom];
+    out.append(text, static_cast<std::size_t>(GeneralDecimal(text, value) - text));
 }
 
 } // namespace mbus

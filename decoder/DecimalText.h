@@ -2,6 +2,7 @@
 // Numbers as text in the C locale, with a fast path for the short decimals
 // that meters mostly send (16641, 21.49, 0.001).
 
+#include <cstddef>
 #include <string>
 
 namespace mbus {
@@ -23,8 +24,12 @@ inline char* SmallWholeDigits(char* at, unsigned n) {
 // back to the same double. Otherwise writes nothing and returns nullptr.
 [[nodiscard]] char* ShortDecimal(char* at, double value);
 
-// Appends the value in the general format with 15 significant digits, as
-// std::to_chars writes it with std::chars_format::general and precision 15.
+// The value in the general format with 15 significant digits, as
+// std::to_chars writes it with std::chars_format::general and precision 15:
+// written at `at` (at most GeneralDecimalRoom bytes), returning the end, or
+// appended to `out`.
+inline constexpr std::size_t GeneralDecimalRoom = 32;
+char* GeneralDecimal(char* at, double value);
 void GeneralDecimal(std::string& out, double value);
 
 } // namespace mbus

@@ -12,6 +12,7 @@
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <variant>
@@ -269,19 +270,25 @@ void DataMeaning(std::string& out, const Block& record) {
     }
     default: break;
     }
+    // The numbers and the words around them are written into room of their
+    // own and appended at once, before and after the unit.
     const double raw = ValueAsDouble(record.varValue);
-    out += "значение ";
-    GeneralDecimal(out, raw * record.DV.Mult);
+    char text[2 * GeneralDecimalRoom + 32];
+    const auto put = [](char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); };
+    char* at = put(text, "значение ");
+    at = GeneralDecimal(at, raw * record.DV.Mult);
+    out.append(text, at);
     if (!record.DV.asUnit.empty()) {
         out += ' ';
         out += record.DV.asUnit;
     }
     if (record.DV.Mult != 1) {
-        out += " (";
-        GeneralDecimal(out, raw);
-        out += " × ";
-        GeneralDecimal(out, record.DV.Mult);
-        out += ")";
+        at = put(text, " (");
+        at = GeneralDecimal(at, raw);
+        at = put(at, " × ");
+        at = GeneralDecimal(at, record.DV.Mult);
+        *at++ = ')';
+        out.append(text, at);
     }
 }
 
