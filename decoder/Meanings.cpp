@@ -128,16 +128,16 @@ template <auto build> constexpr auto ForEachByte = [](auto add) {
 };
 template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)>(ForEachByte<build>);
 
-void BitRange(std::string& out, unsigned first, unsigned last) {
+template <class Text> void BitRange(Text& out, unsigned first, unsigned last) {
     if (first == last) {
         out += "бит ";
-        NumberText(out, first);
+        AppendDecimal(out, first);
         return;
     }
     out += "биты ";
-    NumberText(out, first);
+    AppendDecimal(out, first);
     out += "–";
-    NumberText(out, last);
+    AppendDecimal(out, last);
 }
 
 } // namespace
@@ -209,20 +209,24 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
 std::string_view DifMeaning(std::uint8_t dif) { return ByteTexts<DifText>[dif]; }
 
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
+    // Written into room of its own (six numbers of up to 20 digits and the
+    // words between them) and appended at once.
+    FixedText<320> text;
     const auto k = static_cast<unsigned>(index);
-    out += "номер хранения, ";
-    BitRange(out, 1 + 4 * k, 4 + 4 * k);
-    out += ": ";
-    NumberText(out, DifeLayout.Value('S', dife));
-    out += "; тариф, ";
-    BitRange(out, 2 * k, 2 * k + 1);
-    out += ": ";
-    NumberText(out, DifeLayout.Value('T', dife));
-    out += "; подустройство, ";
-    BitRange(out, k, k);
-    out += ": ";
-    NumberText(out, DifeLayout.Value('U', dife));
-    WithNext(out, dife, "; далее ещё DIFE");
+    text += "номер хранения, ";
+    BitRange(text, 1 + 4 * k, 4 + 4 * k);
+    text += ": ";
+    AppendDecimal(text, DifeLayout.Value('S', dife));
+    text += "; тариф, ";
+    BitRange(text, 2 * k, 2 * k + 1);
+    text += ": ";
+    AppendDecimal(text, DifeLayout.Value('T', dife));
+    text += "; подустройство, ";
+    BitRange(text, k, k);
+    text += ": ";
+    AppendDecimal(text, DifeLayout.Value('U', dife));
+    WithNext(text, dife, "; далее ещё DIFE");
+    out += text.view();
 }
 
 std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
