@@ -145,17 +145,16 @@ void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.Member("declared_size", dump->DeclaredSize());
 }
 
-void Header(JsonWriter& json, const mbus::VDS_FixedDataRecordHeader& h) {
-    json.BeginObject();
-    json.Member("id_number", HexBytes{h.IDNumber});
-    json.Member("manufacture", HexBytes{h.Manufacture});
-    json.Member("manufacturer_code", mbus::ManufacturerLetters(h.Manufacture[0], h.Manufacture[1]));
-    json.Member("version", HexByte{h.Version});
-    json.Member("medium", HexByte{h.Medium});
-    json.Member("access_number", HexByte{h.AccessN});
-    json.Member("status", HexByte{h.Status});
-    json.Member("signature", HexBytes{h.Signature});
-    json.EndObject();
+void Header(JsonRun& run, const mbus::VDS_FixedDataRecordHeader& h) {
+    run.Open<"id_number">(HexBytes{h.IDNumber})
+        .Member<"manufacture">(HexBytes{h.Manufacture})
+        .Member<"manufacturer_code">(mbus::ManufacturerLetters(h.Manufacture[0], h.Manufacture[1]))
+        .Member<"version">(HexByte{h.Version})
+        .Member<"medium">(HexByte{h.Medium})
+        .Member<"access_number">(HexByte{h.AccessN})
+        .Member<"status">(HexByte{h.Status})
+        .Member<"signature">(HexBytes{h.Signature})
+        .Close();
 }
 
 // Every field of the frame as the field map gives it; the failing field of a
@@ -185,17 +184,20 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
 
     JsonWriter json(out);
     Opening(json, source, &dump);
-    json.Member("trailing_bytes", dump.TrailingBytes());
-    json.Member("primary_id", decoder.PrimaryID());
-    json.Member("secondary_id", decoder.IDNumber());
-    json.Member("medium", data.Header.Medium);
-    json.Member("medium_text", decoder.MeterType());
-    json.Member("version", data.Header.Version);
-    json.Key("header");
-    Header(json, data.Header);
-    json.Member("mdh", HexByte{decoder.MDH()});
-    json.Member("mdh_offset", decoder.MDHOffset());
-    json.Member("warning", warning.empty() ? std::nullopt : std::optional<std::string_view>(warning));
+    {
+        JsonRun run(json);
+        run.First<"trailing_bytes">(dump.TrailingBytes())
+            .Member<"primary_id">(decoder.PrimaryID())
+            .Member<"secondary_id">(decoder.IDNumber())
+            .Member<"medium">(data.Header.Medium)
+            .Member<"medium_text">(decoder.MeterType())
+            .Member<"version">(data.Header.Version)
+            .Key<"header">();
+        Header(run, data.Header);
+        run.Member<"mdh">(HexByte{decoder.MDH()})
+            .Member<"mdh_offset">(decoder.MDHOffset())
+            .Member<"warning">(warning.empty() ? std::nullopt : std::optional<std::string_view>(warning));
+    }
     json.Key("records");
     json.BeginArray();
     const std::span<const mbus::Block> blocks = decoder.Blocks();

@@ -223,3 +223,22 @@ TEST(JsonWriter, RunsGrowTheTextMidway) {
     // {"first":"a…", then 20 times ,"text":"a…","hex":"AB …","n":k, then }
     EXPECT_EQ(out.size(), 1 + 8 + 702 + 20 * (8 + 702 + 7 + 901 + 5) + 10 * 1 + 10 * 2 + 1);
 }
+
+// A run may go on with an object the writer began, after its members or as its first.
+TEST(JsonWriter, RunsGoOnWithAnObjectTheWriterBegan) {
+    for (const bool memberBefore : {false, true}) {
+        std::string out;
+        {
+            JsonWriter json(out);
+            json.BeginObject();
+            if (memberBefore) json.Member("a", 1);
+            {
+                JsonRun run(json);
+                run.First<"b">(2).Member<"c">(3);
+            }
+            json.Member("d", 4);
+            json.EndObject();
+        }
+        EXPECT_EQ(out, memberBefore ? "{\"a\":1,\"b\":2,\"c\":3,\"d\":4}" : "{\"b\":2,\"c\":3,\"d\":4}");
+    }
+}
