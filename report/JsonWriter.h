@@ -264,7 +264,9 @@ public:
     }
     // "name":value — a member of an object the writer began: the run's own
     // comma stands before it when members came before.
-    template <JsonName Name, class T> JsonRun& First(const T& value) { return Named<Name, 0>("", json_text::AsValue(value)); }
+    template <JsonName Name, class T> JsonRun& First(const T& value) {
+        return Named<Name, 0>("", json_text::AsValue(value));
+    }
     // ,"name":value — every member after the first.
     template <JsonName Name, class T> JsonRun& Member(const T& value) {
         return Named<Name, 1>("", json_text::AsValue(value));
