@@ -153,7 +153,8 @@ std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     }
     for (std::size_t k = 0; k < record.VIFE.size(); ++k) {
         PartName(index, "VIFE", k + 1);
-        Hand(at.VIFE.offset + k, 1, index, true, VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]));
+        const std::string_view meaning = VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]);
+        Hand(at.VIFE.offset + k, 1, index, true, meaning);
     }
     if (at.Length) {
         PartName(index, "длина данных");

@@ -116,7 +116,9 @@ constexpr auto ForEachManufacturersVife = [](auto add) {
 };
 constexpr auto ManufacturersVife = Pool<SizeOf(ForEachManufacturersVife)>(ForEachManufacturersVife);
 
-template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::uint8_t byte) { FirstFit(out, Table, byte); }
+template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::uint8_t byte) {
+    FirstFit(out, Table, byte);
+}
 
 // The text that `build` writes for each byte, in byte order.
 template <auto build> constexpr auto ForEachByte = [](auto add) {
