@@ -86,7 +86,7 @@ struct CellScan {
 // character nor is a control character.
 constexpr std::size_t Word = sizeof(std::uint64_t);
 
-CellScan ScanCell(OutputCursor& out, std::size_t from) {
+inline CellScan ScanCell(OutputCursor& out, std::size_t from) {
     std::memset(out.Room(Word), ' ', Word);
     CellScan cell{out.WrittenSince(from)};
     std::size_t continuing = 0;
@@ -102,11 +102,12 @@ CellScan ScanCell(OutputCursor& out, std::size_t from) {
     return cell;
 }
 
-// Rewrites the cell from its first control character on, each one as \xHH.
-void EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
+// Rewrites the cell from its first control character on, each one as \xHH;
+// gives the width of the cell as it then stands.
+std::size_t EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
     std::size_t first = 0;
     while (first < cell.size() && ControlAt(cell, first) == 0) ++first;
-    if (first == cell.size()) return;
+    if (first == cell.size()) return ScanCell(out, from).width;
     const std::string tail(cell.substr(first));
     out.CutBackTo(from + first);
     char* at = out.Room(4 * tail.size()); // each byte at most \xHH
@@ -124,6 +125,7 @@ void EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) 
         k += width - 1;
     }
     out.Advance(at);
+    return ScanCell(out, from).width;
 }
 
 // The columns' widths and where a row's cells end in the text report's cell buffer.
@@ -197,10 +199,7 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
             if (text != CellText::Ascii) {
                 const CellScan cell = ScanCell(out, from);
                 width = cell.width;
-                if (text == CellText::Free && cell.mayHoldControl) {
-                    EscapeControls(out, from, cell.text);
-                    width = ScanCell(out, from).width;
-                }
+                if (text == CellText::Free && cell.mayHoldControl) width = EscapeControls(out, from, cell.text);
             }
             cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)});
         });
