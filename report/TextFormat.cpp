@@ -3,6 +3,7 @@
 #include "Formatting.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdint>
 #include <cstring>
 
@@ -211,14 +212,14 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     CollectCells(decoder);
     const std::size_t rows = cellEnds_.size() / ColumnCount;
     const auto rowCells = [this](std::size_t row) { return std::span(cellEnds_).subspan(row * ColumnCount, ColumnCount); };
-    std::array<std::size_t, ColumnCount> widths{};
+    // How far each column's start is from the next's: its widest cell and two blanks.
+    std::array<std::uint32_t, ColumnCount> spans{};
     for (std::size_t r = 0; r < rows; ++r) {
         const std::span<const CellEnd> cells = rowCells(r);
-        for (std::size_t c = 0; c < ColumnCount; ++c) widths[c] = std::max<std::size_t>(widths[c], cells[c].width);
+        for (std::size_t c = 0; c < ColumnCount; ++c) spans[c] = std::max(spans[c], cells[c].width + 2);
     }
-    // The most blanks a row takes: a column's width and two, but after the last column.
-    std::size_t mostBlanks = 0;
-    for (std::size_t c = 0; c + 1 < ColumnCount; ++c) mostBlanks += widths[c] + 2;
+    // The most blanks a row takes: a span for each column but the last.
+    const std::size_t mostBlanks = std::accumulate(spans.begin(), spans.end() - 1, std::size_t{0});
 
     OutputCursor out(text);
     AppendDeviceLines(out, decoder);
@@ -229,15 +230,18 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     AppendHexRun(out, {&mdh, 1});
     out.Put("\n\n");
 
+    const char* const cellText = cells_.data(); // in a local: the stores of text could change any member
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::span<const CellEnd> cells = rowCells(r);
         char* at = out.Room(cells.back().at - begin + mostBlanks + 1 + Piece);
-        for (std::size_t c = 0; c < ColumnCount; ++c) {
-            at = CopyInPieces(at, cells_.data() + begin, cells[c].at - begin);
+        for (std::size_t c = 0; c + 1 < ColumnCount; ++c) {
+            at = CopyInPieces(at, cellText + begin, cells[c].at - begin);
+            at = PutBlanks(at, spans[c] - cells[c].width);
             begin = cells[c].at;
-            if (c + 1 < ColumnCount) at = PutBlanks(at, widths[c] - cells[c].width + 2);
         }
+        at = CopyInPieces(at, cellText + begin, cells.back().at - begin);
+        begin = cells.back().at;
         *at++ = '\n';
         out.Advance(at);
     }
