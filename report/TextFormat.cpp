@@ -76,31 +76,46 @@ static_assert(ContinuingBytes(0x4142'4344'D09E'D0B1) == 2 && ContinuingBytes(0x2
 // code point, a Cyrillic letter included, so its bytes that do not continue
 // a character), and whether it may hold a control character.
 struct CellScan {
-    std::string_view text;
     std::size_t width = 0;
     bool mayHoldControl = false;
 };
 
-// The cell written since `from`, read a word at a time. So that the last
-// word needs no byte-by-byte tail, blanks follow the cell in the string
-// without being written (the cursor stays): a blank neither continues a
-// character nor is a control character.
+// Cells are read a word at a time. So that the last word needs no
+// byte-by-byte tail, blanks follow the cell in the string without being
+// written (the cursor stays): a blank neither continues a character nor is
+// a control character.
 constexpr std::size_t Word = sizeof(std::uint64_t);
 
-inline CellScan ScanCell(OutputCursor& out, std::size_t from) {
-    std::memset(out.Room(Word), ' ', Word);
-    CellScan cell{out.WrittenSince(from)};
+// Gives `each` every word of a cell, the last one filled up with blanks.
+template <class Each> void ForEachWord(std::string_view cellThenBlanks, Each&& each) {
+    for (std::size_t at = 0; at < cellThenBlanks.size(); at += Word) {
+        std::uint64_t word;
+        std::memcpy(&word, cellThenBlanks.data() + at, Word);
+        each(word);
+    }
+}
+
+CellScan ScanWords(std::string_view cellThenBlanks) {
     std::size_t continuing = 0;
     std::uint64_t candidates = 0;
-    for (std::size_t at = 0; at < cell.text.size(); at += Word) {
-        std::uint64_t word;
-        std::memcpy(&word, cell.text.data() + at, Word);
+    ForEachWord(cellThenBlanks, [&](std::uint64_t word) {
         continuing += ContinuingBytes(word);
         candidates |= ControlCandidates(word);
-    }
-    cell.width = cell.text.size() - continuing;
-    cell.mayHoldControl = candidates != 0;
-    return cell;
+    });
+    return {cellThenBlanks.size() - continuing, candidates != 0};
+}
+
+// The cell written since `from`, with the blanks put after it.
+CellScan ScanCell(OutputCursor& out, std::size_t from) {
+    std::memset(out.Room(Word), ' ', Word);
+    return ScanWords(out.WrittenSince(from));
+}
+
+// The same reading for control characters alone, where the width is not needed.
+bool MayHoldControl(std::string_view cellThenBlanks) {
+    std::uint64_t candidates = 0;
+    ForEachWord(cellThenBlanks, [&candidates](std::uint64_t word) { candidates |= ControlCandidates(word); });
+    return candidates != 0;
 }
 
 // Rewrites the cell from its first control character on, each one as \xHH;
@@ -183,8 +198,8 @@ char* PutBlanks(char* at, std::size_t count) {
 } // namespace
 
 void MakeControlsVisible(OutputCursor& out, std::size_t from) {
-    const CellScan cell = ScanCell(out, from);
-    if (cell.mayHoldControl) EscapeControls(out, from, cell.text);
+    std::memset(out.Room(Word), ' ', Word);
+    if (MayHoldControl(out.WrittenSince(from))) EscapeControls(out, from, out.WrittenSince(from));
 }
 
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
@@ -200,7 +215,8 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
             if (text != CellText::Ascii) {
                 const CellScan cell = ScanCell(out, from);
                 width = cell.width;
-                if (text == CellText::Free && cell.mayHoldControl) width = EscapeControls(out, from, cell.text);
+                if (text == CellText::Free && cell.mayHoldControl)
+                    width = EscapeControls(out, from, out.WrittenSince(from));
             }
             cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)});
         });
