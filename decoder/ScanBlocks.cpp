@@ -25,10 +25,10 @@ public:
         ++position_;
         return b;
     }
-    // Appends n bytes; only called when they lie inside the received data.
+    // Fills the list with the next n bytes; only called when they lie inside the received data.
     FrameSpan Take(std::size_t n, ByteList& into) {
         const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
-        into.append({data_ + position_, n});
+        into.assign_prefix({data_ + position_, size_ - position_}, n);
         position_ += n;
         return span;
     }
