@@ -15,12 +15,15 @@ namespace {
 
 constexpr std::size_t FlushThreshold = 1 << 16;
 
-// A line of blanks only (Unicode's blanks included) is no dump. Lines of
-// ASCII are judged byte by byte, others as text.
+// A line of blanks only (Unicode's blanks included) is no dump. It is judged
+// byte by byte up to its first byte that is no ASCII blank: an ASCII
+// character there (as the first digit of any dump) is no blank of any kind;
+// only a line that goes on with other characters is read as text.
 bool IsBlank(QByteArrayView line) {
     const auto isAsciiSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return std::all_of(line.begin(), line.end(), isAsciiSpace);
+    const auto other = std::find_if_not(line.begin(), line.end(), isAsciiSpace);
+    if (other == line.end()) return true;
+    if (static_cast<unsigned char>(*other) < 0x80) return false;
     const QString text = QString::fromUtf8(line);
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
@@ -37,7 +40,7 @@ bool OutputAndErrorShareDestination() {
 
 DecodeRun::DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err,
                      bool sharedDestination, QString program)
-    : layout_(layout), out_(out), err_(err), sharedDestination_(sharedDestination), program_(std::move(program)),
+    : layout_(layout), out_(out), err_(err), sharedDestination_(sharedDestination), program_(program.toStdString()),
       output_(format, locale_) {
     buffer_.reserve(2 * FlushThreshold);
 }
@@ -153,8 +156,7 @@ void DecodeRun::Decode(QByteArrayView text, const Place& place) {
                      .arg(trailing)
                      .arg(analysis.dump->DeclaredSize()),
                  place);
-    const QString warning = analysis.Warning();
-    if (!warning.isEmpty()) Complain(warning, place);
+    if (const std::string warning = report::ScanWarningUtf8(*analysis.decoder); !warning.empty()) Complain(warning, place);
 }
 
 // A dump refused before it could be read still gives its JSON object, so
@@ -171,17 +173,23 @@ void DecodeRun::Rejected(const std::string& message, const Place& place) {
 // order; elsewhere standard output keeps its buffer, and a batch with many
 // warnings does not write it out in small pieces. A message that cannot be
 // written has nowhere else to go.
-void DecodeRun::Complain(const QString& message, const Place& place) {
+//
+// Built in UTF-8 straight away: a batch of damaged frames has a message for
+// nearly every line.
+void DecodeRun::Complain(std::string_view message, const Place& place) {
     if (sharedDestination_) Flush();
-    QString text = program_ + QStringLiteral(": ");
-    if (!place.file.isEmpty()) text += report::VisibleControls(place.file) + QStringLiteral(": ");
-    if (place.line > 0) text += QStringLiteral("line %1").arg(place.line);
-    if (place.byte >= 0) text += QStringLiteral(", byte %1").arg(place.byte);
-    if (place.line > 0) text += QStringLiteral(": ");
-    const QByteArray utf8 = (text + message + QLatin1Char('\n')).toUtf8();
-    std::fwrite(utf8.constData(), 1, static_cast<std::size_t>(utf8.size()), err_);
+    std::string text = program_;
+    text += ": ";
+    if (!place.file.isEmpty()) text.append(report::VisibleControls(place.file).toStdString()).append(": ");
+    if (place.line > 0) text.append("line ").append(std::to_string(place.line));
+    if (place.byte >= 0) text.append(", byte ").append(std::to_string(place.byte));
+    if (place.line > 0) text += ": ";
+    text.append(message).append(1, '\n');
+    std::fwrite(text.data(), 1, text.size(), err_);
     std::fflush(err_);
 }
+
+void DecodeRun::Complain(const QString& message, const Place& place) { Complain(message.toStdString(), place); }
 
 void DecodeRun::FlushWhenFull() {
     if (buffer_.size() >= FlushThreshold) Flush();

@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // Whether standard output and standard error are one file, pipe or terminal.
 [[nodiscard]] bool OutputAndErrorShareDestination();
@@ -60,6 +61,7 @@ private:
     void FindFrames(QIODevice& device, const QString& file);
     void Decode(QByteArrayView text, const Place& place);
     void Rejected(const std::string& message, const Place& place);
+    void Complain(std::string_view message, const Place& place); // message in UTF-8
     void Complain(const QString& message, const Place& place);
     void FlushWhenFull();
     void Flush();
@@ -69,7 +71,7 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool sharedDestination_;
-    QString program_;
+    std::string program_; // UTF-8
     QLocale locale_;
     report::DecodeOutput output_;
     std::string buffer_;

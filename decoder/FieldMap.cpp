@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 
 namespace mbus {
 namespace {
@@ -41,9 +42,10 @@ void LengthAgainMeaning(std::string& out, Bytes field) {
     NumberText(out, field[0]);
 }
 
-// A meaning of the field's single byte.
-template <void (*meaning)(std::string&, std::uint8_t)> void OfFirstByte(std::string& out, Bytes field) {
-    meaning(out, field[0]);
+// A meaning of the field's single byte: appended, or a finished text copied.
+template <auto meaning> void OfFirstByte(std::string& out, Bytes field) {
+    if constexpr (std::is_invocable_v<decltype(meaning), std::uint8_t>) out += meaning(field[0]);
+    else meaning(out, field[0]);
 }
 
 constexpr std::array<HeadField, 14> Head = {{
@@ -76,7 +78,7 @@ public:
             if (field.offset + field.size > limit) continue;
             name_ = field.name;
             field.meaning(meaning_, bytes_.subspan(field.offset, field.size));
-            Hand(field.offset, field.size, -1, field.ownWords);
+            Hand(field.offset, field.size, -1, field.ownWords, meaning_);
         }
     }
 
@@ -84,8 +86,7 @@ public:
     void AddRecordArea(std::size_t end, std::string_view meaning) {
         if (end <= FirstRecordOffset) return;
         name_ = "Записи данных";
-        meaning_ = meaning;
-        Hand(FirstRecordOffset, end - FirstRecordOffset, -1, true);
+        Hand(FirstRecordOffset, end - FirstRecordOffset, -1, true, meaning);
     }
 
     std::size_t AddRecord(const Block& record, int index);
@@ -94,26 +95,32 @@ public:
     void AddEnd(std::size_t end);
 
 private:
-    // Hands out the field written into name_ and meaning_, and empties them for the next.
-    void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, const Mismatch* mismatch = nullptr) {
-        each_(FieldView{offset, size, name_, meaning_, record, mismatch, ownWords});
-        name_.clear();
+    // Hands out the field named in name_ with its meaning (meaning_, or a
+    // finished text), and empties name_ and meaning_ for the next.
+    void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, std::string_view meaning,
+              const Mismatch* mismatch = nullptr) {
+        each_(FieldView{offset, size, name_, meaning, record, mismatch, ownWords});
+        name_ = {};
         meaning_.clear();
     }
 
     // A record part's name: "3: VIF", or with the part's number "3: DIFE 2".
     void PartName(int index, std::string_view part, std::size_t number = 0) {
-        NumberText(name_, static_cast<std::size_t>(index) + 1);
-        name_ += ": ";
-        name_ += part;
-        if (number == 0) return;
-        name_ += ' ';
-        NumberText(name_, number);
+        partName_.clear();
+        AppendDecimal(partName_, static_cast<std::size_t>(index) + 1);
+        partName_ += ": ";
+        partName_ += part;
+        if (number != 0) {
+            partName_ += ' ';
+            AppendDecimal(partName_, number);
+        }
+        name_ = partName_.view();
     }
 
     Bytes bytes_;
     const FieldVisitor& each_;
-    std::string name_;
+    std::string_view name_;
+    FixedText<80> partName_; // two numbers of up to 20 digits and the longest part's name
     std::string meaning_;
 };
 
@@ -123,45 +130,42 @@ private:
 std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     const BlockPlaces& at = record.Places;
     PartName(index, "DIF");
-    DifMeaning(meaning_, record.DIF);
-    Hand(at.DIF, 1, index, true);
+    Hand(at.DIF, 1, index, true, DifMeaning(record.DIF));
     for (std::size_t k = 0; k < record.DIFE.size(); ++k) {
         PartName(index, "DIFE", k + 1);
         DifeMeaning(meaning_, record.DIFE[k], k);
-        Hand(at.DIFE.offset + k, 1, index, true);
+        Hand(at.DIFE.offset + k, 1, index, true, meaning_);
     }
     PartName(index, "VIF");
-    VifMeaning(meaning_, record.VIF);
-    Hand(at.VIF, 1, index, true);
+    Hand(at.VIF, 1, index, true, VifMeaning(record.VIF));
     if (at.UnitCount) {
         PartName(index, "длина единицы");
         meaning_ += "единица измерения задана текстом, символов: ";
         NumberText(meaning_, at.Unit.size);
-        Hand(*at.UnitCount, 1, index, true);
+        Hand(*at.UnitCount, 1, index, true, meaning_);
     }
     if (at.Unit.size > 0) {
         PartName(index, "единица");
         meaning_ += "единица измерения: «";
         meaning_ += record.VIFString;
         meaning_ += "»";
-        Hand(at.Unit.offset, at.Unit.size, index, false);
+        Hand(at.Unit.offset, at.Unit.size, index, false, meaning_);
     }
     for (std::size_t k = 0; k < record.VIFE.size(); ++k) {
         PartName(index, "VIFE", k + 1);
-        VifeMeaning(meaning_, record.VIF, record.VIFE.span().first(k), record.VIFE[k]);
-        Hand(at.VIFE.offset + k, 1, index, true);
+        Hand(at.VIFE.offset + k, 1, index, true, VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]));
     }
     if (at.Length) {
         PartName(index, "длина данных");
         VariableLengthMeaning(meaning_, bytes_[*at.Length]);
-        Hand(*at.Length, 1, index, true);
+        Hand(*at.Length, 1, index, true, meaning_);
     }
     if (at.Data.size > 0) {
         PartName(index, "данные");
         DataMeaning(meaning_, record);
         // Text values and units (which a description hook may set) are the frame's or the caller's.
         const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.empty();
-        Hand(at.Data.offset, at.Data.size, index, ownWords);
+        Hand(at.Data.offset, at.Data.size, index, ownWords, meaning_);
     }
     return at.Record().end();
 }
@@ -173,7 +177,7 @@ void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::siz
     if (decoder.ScanBlocksError().empty()) {
         name_ = "MDH";
         MdhMeaning(meaning_, bytes_[offset]);
-        Hand(offset, end - offset, -1, true);
+        Hand(offset, end - offset, -1, true, meaning_);
         return;
     }
     const std::uint8_t dif = bytes_[offset];
@@ -184,23 +188,22 @@ void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::siz
     if (DataFieldInfo(dif).lengthCode <= VariableLength) {
         name_ = "Неполная запись";
         stopped();
-        Hand(offset, end - offset, -1, false);
+        Hand(offset, end - offset, -1, false, meaning_);
         return;
     }
     name_ = "DIF";
-    DifMeaning(meaning_, dif);
-    Hand(offset, 1, -1, true);
+    Hand(offset, 1, -1, true, DifMeaning(dif));
     if (++offset == end) return;
     if (tables::ManufacturerDataFollows.Fits(dif)) {
         name_ = "Данные производителя";
         meaning_ += "данные производителя, ";
         ByteCountText(meaning_, end - offset);
         meaning_ += ": их строение стандарт не задаёт";
-        Hand(offset, end - offset, -1, true);
+        Hand(offset, end - offset, -1, true, meaning_);
     } else {
         name_ = "Не разобрано";
         stopped();
-        Hand(offset, end - offset, -1, false);
+        Hand(offset, end - offset, -1, false, meaning_);
     }
 }
 
@@ -253,7 +256,7 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
         break;
     }
     meaning_ += ": ожидалось " + mismatch.expected + (present ? ", получено " : "; ") + mismatch.found;
-    Hand(fault.offset, present ? 1 : 0, -1, true, &mismatch);
+    Hand(fault.offset, present ? 1 : 0, -1, true, meaning_, &mismatch);
 }
 
 // The checksum, the stop byte and whatever the bytes hold after the frame.
@@ -262,15 +265,14 @@ void FieldWalk::AddEnd(std::size_t end) {
     meaning_ += "сумма байтов от C до конца данных по модулю 256: ";
     AppendHex(meaning_, bytes_[end]);
     meaning_ += ", сходится";
-    Hand(end, 1, -1, true);
+    Hand(end, 1, -1, true, meaning_);
     name_ = "Стоп";
-    meaning_ = "стоп-байт, конец кадра";
-    Hand(end + 1, 1, -1, true);
+    Hand(end + 1, 1, -1, true, "стоп-байт, конец кадра");
     if (bytes_.size() <= end + 2) return;
     name_ = "После кадра";
     ByteCountText(meaning_, bytes_.size() - end - 2);
     meaning_ += " после стоп-байта: в кадр не входят, декодер их не читает";
-    Hand(end + 2, bytes_.size() - end - 2, -1, true);
+    Hand(end + 2, bytes_.size() - end - 2, -1, true, meaning_);
 }
 
 void WalkRejected(Bytes bytes, const FrameFault& fault, const FieldVisitor& each) {

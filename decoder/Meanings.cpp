@@ -7,11 +7,11 @@
 #include "HexText.h"
 #include "Medium.h"
 #include "TaggedValue.h"
+#include "TextPool.h"
 #include "tables/FrameTables.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <variant>
@@ -47,9 +47,85 @@ void CalendarText(std::string& out, TDateTime moment, bool withTime) {
     }
 }
 
-void WithNext(std::string& out, std::uint8_t byte, std::string_view next) {
+constexpr std::string_view MoreVife = "; далее ещё VIFE";
+constexpr std::string_view ManufacturersCode = "по назначению производителя";
+
+template <class Text> constexpr void WithNext(Text& out, std::uint8_t byte, std::string_view next) {
     if (byte & ExtensionBit) out += next;
 }
+
+// Russian counts: 2–4, 22–24 … "байта"; 12–14 and every other count "байт".
+template <class Text> constexpr void AppendByteCount(Text& out, std::size_t count) {
+    const std::size_t last = count % 10;
+    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
+    AppendDecimal(out, count);
+    out += few ? " байта" : " байт";
+}
+
+// The meanings of a single byte, written when the program is built for
+// every byte (ByteTexts below).
+
+constexpr void DifText(BuiltText& out, std::uint8_t dif) {
+    const DataFieldCoding coding = DataFieldInfo(dif);
+    if (coding.lengthCode > VariableLength && DifLayout.Value('D', dif) == 0x0F) {
+        out += "специальная функция: ";
+        FirstFit(out, SpecialFunction, dif);
+        return;
+    }
+    out += "данные: ";
+    out += coding.meaning;
+    if (coding.lengthCode == VariableLength) {
+        out += ", длина в байте перед ними";
+    } else if (coding.lengthCode > 0 && coding.lengthCode < VariableLength) {
+        out += ", ";
+        AppendByteCount(out, coding.lengthCode);
+    }
+    out += "; функция: ";
+    out += Function[DifLayout.Value('F', dif)];
+    out += "; младший бит номера хранения: ";
+    AppendDecimal(out, DifLayout.Value('S', dif));
+    WithNext(out, dif, "; далее DIFE");
+}
+
+constexpr void VifText(BuiltText& out, std::uint8_t vif) {
+    FirstFit(out, PrimaryVif, vif);
+    if (vif != AlternateExtensionVif && vif != MainExtensionVif) WithNext(out, vif, "; далее VIFE");
+}
+
+// A VIFE read in one table, and whether another follows.
+template <const auto& Table> constexpr void VifeText(BuiltText& out, std::uint8_t vife) {
+    FirstFit(out, Table, vife);
+    WithNext(out, vife, MoreVife);
+}
+
+// A combinable VIFE, with the record error it carries.
+constexpr void CombinableVifeText(BuiltText& out, std::uint8_t vife) {
+    FirstFit(out, CombinableVife, vife);
+    if (RecordErrorVife.Fits(vife)) {
+        out += ": ";
+        FirstFit(out, RecordError, vife);
+    }
+    WithNext(out, vife, MoreVife);
+}
+
+// A VIFE after the manufacturer's code, without and with another after it.
+constexpr auto ForEachManufacturersVife = [](auto add) {
+    add(Parts{ManufacturersCode});
+    add(Parts{ManufacturersCode, MoreVife});
+};
+constexpr auto ManufacturersVife = Pool<SizeOf(ForEachManufacturersVife)>(ForEachManufacturersVife);
+
+template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::uint8_t byte) { FirstFit(out, Table, byte); }
+
+// The text that `build` writes for each byte, in byte order.
+template <auto build> constexpr auto ForEachByte = [](auto add) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        BuiltText text;
+        build(text, static_cast<std::uint8_t>(byte));
+        add(Parts{text.view()});
+    }
+};
+template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)>(ForEachByte<build>);
 
 void BitRange(std::string& out, unsigned first, unsigned last) {
     if (first == last) {
@@ -65,24 +141,11 @@ void BitRange(std::string& out, unsigned first, unsigned last) {
 
 } // namespace
 
-void NumberText(std::string& out, std::size_t n) {
-    if (n < 10) {
-        out += static_cast<char>('0' + n);
-        return;
-    }
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
-}
+void NumberText(std::string& out, std::size_t n) { AppendDecimal(out, n); }
 
-// Russian counts: 2–4, 22–24 … "байта"; 12–14 and every other count "байт".
-void ByteCountText(std::string& out, std::size_t count) {
-    const std::size_t last = count % 10;
-    const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
-    NumberText(out, count);
-    out += few ? " байта" : " байт";
-}
+void ByteCountText(std::string& out, std::size_t count) { AppendByteCount(out, count); }
 
-void ControlFieldMeaning(std::string& out, std::uint8_t c) { FirstFit(out, ControlField, c); }
+std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteTexts<FirstFitText<ControlField>>[c]; }
 
 void AddressMeaning(std::string& out, std::uint8_t a) { FirstFit(out, Address, a); }
 
@@ -142,27 +205,7 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
     out += ": данные не расшифровываются";
 }
 
-void DifMeaning(std::string& out, std::uint8_t dif) {
-    const DataFieldCoding coding = DataFieldInfo(dif);
-    if (coding.lengthCode > VariableLength && DifLayout.Value('D', dif) == 0x0F) {
-        out += "специальная функция: ";
-        FirstFit(out, SpecialFunction, dif);
-        return;
-    }
-    out += "данные: ";
-    out += coding.meaning;
-    if (coding.lengthCode == VariableLength) {
-        out += ", длина в байте перед ними";
-    } else if (coding.lengthCode > 0 && coding.lengthCode < VariableLength) {
-        out += ", ";
-        ByteCountText(out, coding.lengthCode);
-    }
-    out += "; функция: ";
-    out += Function[DifLayout.Value('F', dif)];
-    out += "; младший бит номера хранения: ";
-    NumberText(out, DifLayout.Value('S', dif));
-    WithNext(out, dif, "; далее DIFE");
-}
+std::string_view DifMeaning(std::uint8_t dif) { return ByteTexts<DifText>[dif]; }
 
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     const auto k = static_cast<unsigned>(index);
@@ -181,38 +224,25 @@ void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     WithNext(out, dife, "; далее ещё DIFE");
 }
 
-void VifMeaning(std::string& out, std::uint8_t vif) {
-    FirstFit(out, PrimaryVif, vif);
-    if (vif != AlternateExtensionVif && vif != MainExtensionVif) WithNext(out, vif, "; далее VIFE");
-}
+std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
 
-void VifeMeaning(std::string& out, std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife) {
+std::string_view VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife) {
     const bool extended = vif == AlternateExtensionVif || vif == MainExtensionVif;
     bool manufacturers = ManufacturerVif.Fits(vif);
     for (std::size_t k = extended ? 1 : 0; k < earlierVifes.size(); ++k)
         manufacturers = manufacturers || ManufacturerVif.Fits(earlierVifes[k]);
 
-    if (manufacturers) {
-        out += "по назначению производителя";
-    } else if (earlierVifes.empty() && vif == MainExtensionVif) {
-        FirstFit(out, VifeAfterFD, vife);
-    } else if (earlierVifes.empty() && vif == AlternateExtensionVif) {
-        FirstFit(out, VifeAfterFB, vife);
-    } else {
-        FirstFit(out, CombinableVife, vife);
-        if (RecordErrorVife.Fits(vife)) {
-            out += ": ";
-            FirstFit(out, RecordError, vife);
-        }
-    }
-    WithNext(out, vife, "; далее ещё VIFE");
+    if (manufacturers) return ManufacturersVife[vife & ExtensionBit ? 1 : 0];
+    if (earlierVifes.empty() && vif == MainExtensionVif) return ByteTexts<VifeText<VifeAfterFD>>[vife];
+    if (earlierVifes.empty() && vif == AlternateExtensionVif) return ByteTexts<VifeText<VifeAfterFB>>[vife];
+    return ByteTexts<CombinableVifeText>[vife];
 }
 
 void VariableLengthMeaning(std::string& out, std::uint8_t lvar) {
     out += "длина данных: декодер читает ";
-    ByteCountText(out, lvar);
+    AppendByteCount(out, lvar);
     out += "; по стандарту — ";
-    FirstFit(out, LengthByte, lvar);
+    out += ByteTexts<FirstFitText<LengthByte>>[lvar];
 }
 
 void DataMeaning(std::string& out, const Block& record) {
@@ -257,7 +287,7 @@ void DataMeaning(std::string& out, const Block& record) {
 
 void MdhMeaning(std::string& out, std::uint8_t mdh) {
     if (ManufacturerDataFollows.Fits(mdh)) {
-        FirstFit(out, SpecialFunction, mdh);
+        out += ByteTexts<FirstFitText<SpecialFunction>>[mdh];
         out += "; за ним данных нет";
         return;
     }

@@ -9,11 +9,16 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace mbus {
 
-// Each function appends its text to `out`, so that a caller that explains a
-// whole frame builds every meaning in one reused string.
+// The meanings of a record's DIF, VIF and VIFEs, which every frame has many
+// of, and of the control field, whose rows have the most fields to fill in,
+// are worked out for every byte when the program is built: their functions
+// return the finished text, which lives as long as the program.
+// Every other function appends its text to `out`, so that a caller that
+// explains a whole frame builds each such meaning in one reused string.
 
 // n in decimal digits.
 void NumberText(std::string& out, std::size_t n);
@@ -22,7 +27,7 @@ void NumberText(std::string& out, std::size_t n);
 void ByteCountText(std::string& out, std::size_t count);
 
 // The link layer's fields.
-void ControlFieldMeaning(std::string& out, std::uint8_t c);
+[[nodiscard]] std::string_view ControlFieldMeaning(std::uint8_t c);
 void AddressMeaning(std::string& out, std::uint8_t a);
 void ControlInformationMeaning(std::string& out, std::uint8_t ci);
 
@@ -40,10 +45,11 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
 
 // A record's bytes. index counts the DIFEs from 0; a VIFE is read in the
 // light of the VIF and the VIFEs before it.
-void DifMeaning(std::string& out, std::uint8_t dif);
+[[nodiscard]] std::string_view DifMeaning(std::uint8_t dif);
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index);
-void VifMeaning(std::string& out, std::uint8_t vif);
-void VifeMeaning(std::string& out, std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife);
+[[nodiscard]] std::string_view VifMeaning(std::uint8_t vif);
+[[nodiscard]] std::string_view VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> earlierVifes,
+                                          std::uint8_t vife);
 void VariableLengthMeaning(std::string& out, std::uint8_t lvar);
 // The data as the decoder decoded it, numbers in the C locale.
 void DataMeaning(std::string& out, const Block& record);

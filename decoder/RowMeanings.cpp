@@ -1,10 +1,10 @@
 #include "RowMeanings.h"
 
 #include "DescriptionTable.h"
+#include "TextPool.h"
 
 #include <array>
 #include <cstddef>
-#include <limits>
 
 namespace mbus {
 namespace {
@@ -22,58 +22,6 @@ constexpr bool EveryPowerInRange() {
     return true;
 }
 static_assert(EveryPowerInRange(), "a row's 10^(n+k) lies outside PowersOfTen");
-
-// A text as the parts it is joined from, in order.
-using Parts = std::array<std::string_view, 4>;
-
-// Texts laid end to end, each followed by a NUL.
-template <std::size_t CharCount, std::size_t TextCount> struct TextPool {
-    std::array<char, CharCount> chars{};
-    std::array<std::uint16_t, TextCount + 1> starts{};
-
-    static constexpr std::size_t size() noexcept { return TextCount; }
-    constexpr std::string_view operator[](std::size_t k) const noexcept {
-        return {chars.data() + starts[k], static_cast<std::size_t>(starts[k + 1] - starts[k] - 1)};
-    }
-};
-
-struct PoolSize {
-    std::size_t chars = 0;
-    std::size_t texts = 0;
-};
-
-// forEach(add) calls add(parts) once for every text of a pool, in the pool's order.
-consteval PoolSize SizeOf(auto forEach) {
-    PoolSize size;
-    forEach([&](const Parts& parts) {
-        for (std::string_view part : parts) size.chars += part.size();
-        ++size.chars; // the NUL
-        ++size.texts;
-    });
-    return size;
-}
-
-template <PoolSize Size> consteval TextPool<Size.chars, Size.texts> Pool(auto forEach) {
-    static_assert(Size.chars <= std::numeric_limits<std::uint16_t>::max());
-    TextPool<Size.chars, Size.texts> pool;
-    std::size_t end = 0;
-    std::size_t k = 0;
-    forEach([&](const Parts& parts) {
-        pool.starts[k++] = static_cast<std::uint16_t>(end);
-        for (std::string_view part : parts)
-            for (char c : part) pool.chars[end++] = c;
-        pool.chars[end++] = '\0';
-    });
-    pool.starts[k] = static_cast<std::uint16_t>(end);
-    return pool;
-}
-
-// Each text of a pool as a view, so that finding one is a single look-up.
-template <class TextPool> consteval std::array<std::string_view, TextPool::size()> Views(const TextPool& pool) {
-    std::array<std::string_view, TextPool::size()> views{};
-    for (std::size_t k = 0; k < views.size(); ++k) views[k] = pool[k];
-    return views;
-}
 
 // How many values n of a row change its text.
 constexpr int SuffixCount(const DescriptionRow& row) { return row.suffix == Suffix::None ? 1 : NCount(row); }

@@ -143,6 +143,25 @@ namespace {
 // after the point ("0.0000").
 constexpr std::size_t MostFloatBytes = 1 + 15 + 6;
 
+// m / 10^k in plain notation: m's digits with the decimal point before the
+// last k of them (and a zero before the point where no digit stands there),
+// trailing zeros after the point dropped. Written right to left straight
+// into place, its size being known first.
+char* PutScaled(char* at, long long m, int k, std::string_view point) {
+    while (k > 0 && m % 10 == 0) m /= 10, --k;
+    int digits = 1;
+    for (long long power = 10; power <= m; power *= 10) ++digits;
+    const int integerDigits = std::max(digits - k, 1);
+    char* const end = at + integerDigits + (k > 0 ? static_cast<std::ptrdiff_t>(point.size()) + k : 0);
+    char* p = end;
+    for (int i = 0; i < k; ++i, m /= 10) *--p = static_cast<char>('0' + m % 10);
+    if (k > 0)
+        for (std::size_t i = point.size(); i-- > 0;) *--p = point[i];
+    do *--p = static_cast<char>('0' + m % 10), m /= 10;
+    while (p != at);
+    return end;
+}
+
 // Most meter values are short decimals: a count times 0.001, a temperature
 // of two decimals. When |value| lies within a few parts in 10^16 of m / 10^k,
 // m an integer of at most 15 digits, rounding it to 15 significant digits
@@ -151,27 +170,17 @@ constexpr std::size_t MostFloatBytes = 1 + 15 + 6;
 // Returns the end of what it wrote, or nullptr when the value is no such.
 char* ShortDecimal(char* at, double magnitude, std::string_view point) {
     static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    constexpr double FifteenDigitsEnd = 1e15;
     for (int k = 0; k < 10; ++k) {
         const double scaled = magnitude * PowersOfTen[k];
-        const double m = std::nearbyint(scaled);
-        if (m >= 1e15) return nullptr;
-        if (m == 0 || std::fabs(scaled - m) > m * 2.5e-16) continue;
-        char digits[16];
-        const int count = static_cast<int>(std::to_chars(digits, digits + sizeof digits, static_cast<long long>(m)).ptr - digits);
-        if (count - 1 - k < -5) return nullptr; // below 0.00001: scientific
-        int last = count; // trailing zeros after the point are dropped
-        while (last > count - k && last > 0 && digits[last - 1] == '0') --last;
-        const int integerDigits = count - k;
-        if (integerDigits > 0) {
-            at = std::copy_n(digits, integerDigits, at);
-            if (last == integerDigits) return at;
-            at = std::copy(point.begin(), point.end(), at);
-            return std::copy(digits + integerDigits, digits + last, at);
-        }
-        *at++ = '0';
-        at = std::copy(point.begin(), point.end(), at);
-        at = std::fill_n(at, -integerDigits, '0');
-        return std::copy_n(digits, last, at);
+        // The nearest integer, rounding halves up: unlike a library call,
+        // this is a single conversion, and a half is never within the
+        // tolerance below, however it is rounded.
+        if (scaled >= FifteenDigitsEnd - 0.5) return nullptr;
+        const auto m = static_cast<long long>(scaled + 0.5);
+        if (m == 0 || std::fabs(scaled - static_cast<double>(m)) > static_cast<double>(m) * 2.5e-16) continue;
+        if (k > 5 && static_cast<double>(m) < PowersOfTen[k - 5]) return nullptr; // below 0.00001: scientific
+        return PutScaled(at, m, k, point);
     }
     return nullptr;
 }
@@ -224,6 +233,19 @@ void AppendGeneralFloat(OutputCursor& out, double value, std::string_view decima
     const double magnitude = std::fabs(value);
     char* end = ShortDecimal(at, magnitude, decimalPoint);
     out.Advance(end ? end : FifteenDigits(at, magnitude, decimalPoint));
+}
+
+void AppendDecimalDigits(OutputCursor& out, long long n, int width) {
+    constexpr std::size_t MostDigits = 20; // a sign and 19 digits
+    const auto wanted = static_cast<std::ptrdiff_t>(std::max(width, 1));
+    char* at = out.Room(MostDigits + static_cast<std::size_t>(wanted));
+    char* end = std::to_chars(at, at + MostDigits, n).ptr;
+    if (end - at < wanted) {
+        std::copy_backward(at, end, at + wanted);
+        std::fill(at, at + (wanted - (end - at)), '0');
+        end = at + wanted;
+    }
+    out.Advance(end);
 }
 
 std::string DecimalPointOf(const QLocale& locale) { return locale.decimalPoint().toStdString(); }

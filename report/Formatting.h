@@ -33,20 +33,13 @@ inline void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes)
     out.Advance(at);
 }
 
-// n in decimal, with leading zeros up to `width` digits; inline as AppendHexRun.
+// n in decimal, with leading zeros up to `width` digits. Most numbers of a
+// row are one digit (tariff, storage number, function): those are written
+// inline, the others by AppendDecimalDigits.
+void AppendDecimalDigits(OutputCursor& out, long long n, int width);
 inline void AppendDecimal(OutputCursor& out, long long n, int width = 1) {
-    // Most numbers of a row are one digit: tariff, storage number, function.
     if (n >= 0 && n < 10 && width <= 1) return out.Put(static_cast<char>('0' + n));
-    constexpr std::size_t MostDigits = 20; // a sign and 19 digits
-    const auto wanted = static_cast<std::ptrdiff_t>(std::max(width, 1));
-    char* at = out.Room(MostDigits + static_cast<std::size_t>(wanted));
-    char* end = std::to_chars(at, at + MostDigits, n).ptr;
-    if (end - at < wanted) {
-        std::copy_backward(at, end, at + wanted);
-        std::fill(at, at + (wanted - (end - at)), '0');
-        end = at + wanted;
-    }
-    out.Advance(end);
+    AppendDecimalDigits(out, n, width);
 }
 
 // The general float format: at most 15 significant digits, no trailing zeros,

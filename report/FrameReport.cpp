@@ -104,9 +104,11 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     return report;
 }
 
-QString ScanWarning(const mbus::TMbusHelper& decoder) {
+QString ScanWarning(const mbus::TMbusHelper& decoder) { return QString::fromStdString(ScanWarningUtf8(decoder)); }
+
+std::string ScanWarningUtf8(const mbus::TMbusHelper& decoder) {
     if (decoder.ScanBlocksError().empty()) return {};
-    return QStringLiteral("Внимание! ") + QString::fromStdString(decoder.ScanBlocksError());
+    return "Внимание! " + decoder.ScanBlocksError();
 }
 
 QList<mbus::FrameSpan> RecordRanges(const mbus::TMbusHelper& decoder) {

@@ -114,6 +114,8 @@ void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader&
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);
+// The same in UTF-8, for writers that never need it as text.
+[[nodiscard]] std::string ScanWarningUtf8(const mbus::TMbusHelper& decoder);
 
 // Where each stored record lies in the frame, DIF to last data byte, as the
 // decoder read it.

@@ -63,13 +63,13 @@ constexpr auto HexPairOf = [] {
 
 namespace json_text {
 
-char* LongInteger(char* at, long long value) { return std::to_chars(at, at + LongIntegerRoom, value).ptr; }
+char* LongInteger(char* at, long long value) { return std::to_chars(at, at + MostBytes(value), value).ptr; }
 
 char* Double(char* at, double value) {
     if (std::isnan(value)) return std::copy_n("\"NAN\"", 5, at);
     if (std::isinf(value)) return value > 0 ? std::copy_n("\"INF\"", 5, at) : std::copy_n("\"-INF\"", 6, at);
     if (char* end = mbus::ShortDecimal(at, value)) return end;
-    return std::to_chars(at, at + DoubleRoom, value).ptr;
+    return std::to_chars(at, at + MostBytes(value), value).ptr;
 }
 
 // Copies the text escaped as JSON strings need, a word at a time while the
@@ -115,6 +115,10 @@ char* HexPairs(char* at, HexBytes hex) {
     return at;
 }
 
+bool IsPlain(std::string_view utf8) {
+    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; });
+}
+
 } // namespace json_text
 
 JsonRoom JsonWriter::Grow(char* at, std::size_t n) {
@@ -124,12 +128,7 @@ JsonRoom JsonWriter::Grow(char* at, std::size_t n) {
 }
 
 void JsonWriter::Key(std::string_view name) {
-    {
-        JsonRun run(*this);
-        run.Put('"');
-        for (char c : name) run.Put(c);
-        run.Put('"').Put(':');
-    }
+    JsonRun(*this).Value(PlainText{name}).Put(':');
     valueBefore_ = false;
 }
 
@@ -143,8 +142,5 @@ void JsonWriter::Close(char c) {
     JsonRun(*this).Put(c);
 }
 
-bool JsonRun::IsPlain(std::string_view utf8) {
-    return std::none_of(utf8.begin(), utf8.end(), [](char c) { return NeedsEscape[static_cast<unsigned char>(c)]; });
-}
 
 } // namespace report

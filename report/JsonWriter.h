@@ -20,6 +20,7 @@
 //     }
 //     json.EndArray();
 
+#include "DecimalText.h"
 #include "OutputCursor.h"
 
 #include <array>
@@ -76,14 +77,87 @@ struct JsonRoom {
 };
 
 namespace json_text {
-// The pieces of JSON that JsonRun writes; each writes at `at`, which has room
-// for what the piece says, and returns the end of what it wrote.
-char* LongInteger(char* at, long long value);      // at most 20 bytes
-char* Double(char* at, double value);              // at most 32 bytes
-char* Escaped(char* at, std::string_view utf8);    // at most 6 bytes per byte of text
-char* HexPairs(char* at, HexBytes hex);            // at most 3 bytes per byte
-inline constexpr std::size_t DoubleRoom = 32;
-inline constexpr std::size_t LongIntegerRoom = 20;
+
+// Each kind of value in two halves: at most how many bytes it takes
+// (MostBytes), and writing it at a cursor with that much room (Write, which
+// returns the end of what it wrote). A member asks for the room of its name
+// and value at once, and then writes both without another check.
+
+char* LongInteger(char* at, long long value);   // at most 20 bytes
+char* Double(char* at, double value);           // at most 32 bytes
+char* Escaped(char* at, std::string_view utf8); // at most 6 bytes per byte of text
+char* HexPairs(char* at, HexBytes hex);         // at most 3 bytes per byte
+
+template <std::size_t N> char* Copy(char* at, const char (&text)[N]) {
+    std::memcpy(at, text, N - 1); // a constant size: a few moves
+    return at + N - 1;
+}
+
+constexpr std::size_t MostBytes(std::nullopt_t) { return 4; }
+inline char* Write(char* at, std::nullopt_t) { return Copy(at, "null"); }
+
+constexpr std::size_t MostBytes(bool) { return 5; }
+inline char* Write(char* at, bool value) { return value ? Copy(at, "true") : Copy(at, "false"); }
+
+constexpr std::size_t MostBytes(std::integral auto) { return 20; }
+inline char* Write(char* at, std::integral auto integer) {
+    const auto value = static_cast<long long>(integer);
+    if (value < 0 || value >= 1000) return LongInteger(at, value);
+    return mbus::SmallWholeDigits(at, static_cast<unsigned>(value));
+}
+
+// The shortest text that reads back to the same double; NaN and the
+// infinities, which JSON has no numbers for, as the strings "NAN", "INF" and
+// "-INF" that the window shows.
+constexpr std::size_t MostBytes(double) { return 32; }
+inline char* Write(char* at, double value) { return Double(at, value); }
+
+constexpr std::size_t MostBytes(std::string_view utf8) { return 6 * utf8.size() + 2; }
+inline char* Write(char* at, std::string_view utf8) {
+    *at++ = '"';
+    at = Escaped(at, utf8);
+    *at++ = '"';
+    return at;
+}
+
+bool IsPlain(std::string_view utf8);
+constexpr std::size_t MostBytes(PlainText text) { return text.utf8.size() + 2; }
+inline char* Write(char* at, PlainText text) {
+    assert(IsPlain(text.utf8));
+    *at++ = '"';
+    if (!text.utf8.empty()) std::memcpy(at, text.utf8.data(), text.utf8.size()); // an empty view may hold no pointer
+    at += text.utf8.size();
+    *at++ = '"';
+    return at;
+}
+
+constexpr std::size_t MostBytes(HexBytes hex) { return 3 * hex.bytes.size() + 2; }
+inline char* Write(char* at, HexBytes hex) {
+    *at++ = '"';
+    at = HexPairs(at, hex);
+    *at++ = '"';
+    return at;
+}
+constexpr std::size_t MostBytes(HexByte) { return 4; }
+inline char* Write(char* at, HexByte hex) { return Write(at, HexBytes{{&hex.byte, 1}}); }
+
+template <class T> constexpr std::size_t MostBytes(const std::optional<T>& value) {
+    return value ? MostBytes(*value) : MostBytes(std::nullopt);
+}
+template <class T> char* Write(char* at, const std::optional<T>& value) {
+    return value ? Write(at, *value) : Write(at, std::nullopt);
+}
+
+// No value: a member's name whose value follows apart (JsonRun::Key).
+struct NoValue {};
+constexpr std::size_t MostBytes(NoValue) { return 0; }
+inline char* Write(char* at, NoValue) { return at; }
+
+// Strings of the other kinds of text, as views.
+inline std::string_view AsValue(const std::string& utf8) { return utf8; }
+inline std::string_view AsValue(const char* utf8) { return utf8; }
+template <class T> const T& AsValue(const T& value) { return value; }
+
 } // namespace json_text
 
 class JsonRun;
@@ -149,68 +223,24 @@ public:
 
     // {"name":value — an object and its first member.
     template <JsonName Name, class T> JsonRun& Open(const T& value) {
-        Put('{');
-        CopyName<Name, 1>();
-        return Value(value);
+        return Named<Name, 0>("{", json_text::AsValue(value));
     }
     // ,"name":value — every member after the first.
     template <JsonName Name, class T> JsonRun& Member(const T& value) {
-        CopyName<Name, 0>();
-        return Value(value);
+        return Named<Name, 1>("", json_text::AsValue(value));
     }
     // ,"name": — a member whose value the caller writes next.
-    template <JsonName Name> JsonRun& Key() {
-        CopyName<Name, 0>();
-        return *this;
-    }
+    template <JsonName Name> JsonRun& Key() { return Named<Name, 1>("", json_text::NoValue{}); }
     JsonRun& Close() { return Put('}'); }
     JsonRun& Put(char c) {
         *Room(1) = c;
         ++at_;
         return *this;
     }
-
-    JsonRun& Value(std::nullopt_t) { return Copy("null"); }
-    JsonRun& Value(bool value) { return value ? Copy("true") : Copy("false"); }
-    JsonRun& Value(std::integral auto value) { return Integer(static_cast<long long>(value)); }
-    // The shortest text that reads back to the same double; NaN and the
-    // infinities, which JSON has no numbers for, as the strings "NAN", "INF"
-    // and "-INF" that the window shows.
-    JsonRun& Value(double value) {
-        at_ = json_text::Double(Room(json_text::DoubleRoom), value);
+    template <class T> JsonRun& Value(const T& value) {
+        const auto& v = json_text::AsValue(value);
+        at_ = json_text::Write(Room(json_text::MostBytes(v)), v);
         return *this;
-    }
-    JsonRun& Value(std::string_view utf8) {
-        char* at = Room(6 * utf8.size() + 2);
-        *at++ = '"';
-        at = json_text::Escaped(at, utf8);
-        *at++ = '"';
-        at_ = at;
-        return *this;
-    }
-    JsonRun& Value(const std::string& utf8) { return Value(std::string_view(utf8)); }
-    JsonRun& Value(const char* utf8) { return Value(std::string_view(utf8)); }
-    JsonRun& Value(PlainText text) {
-        assert(IsPlain(text.utf8));
-        char* at = Room(text.utf8.size() + 2);
-        *at++ = '"';
-        if (!text.utf8.empty()) std::memcpy(at, text.utf8.data(), text.utf8.size()); // an empty view may hold no pointer
-        at += text.utf8.size();
-        *at++ = '"';
-        at_ = at;
-        return *this;
-    }
-    JsonRun& Value(HexBytes hex) {
-        char* at = Room(3 * hex.bytes.size() + 2);
-        *at++ = '"';
-        at = json_text::HexPairs(at, hex);
-        *at++ = '"';
-        at_ = at;
-        return *this;
-    }
-    JsonRun& Value(HexByte hex) { return Value(HexBytes{{&hex.byte, 1}}); }
-    template <class T> JsonRun& Value(const std::optional<T>& value) {
-        return value ? Value(*value) : Value(std::nullopt);
     }
 
 private:
@@ -223,36 +253,20 @@ private:
         }
         return at_;
     }
-    // A text known when the program is built: its size is a constant, and
-    // copying it is a few moves.
-    template <std::size_t N> JsonRun& Copy(const char (&text)[N]) {
-        std::memcpy(Room(N - 1), text, N - 1);
-        at_ += N - 1;
+    // The opening (a brace or nothing), the name from its comma (WithComma)
+    // or from its opening quote, and the value when there is one: one check
+    // for the room of them all.
+    template <JsonName Name, int WithComma, std::size_t N, class V>
+    JsonRun& Named(const char (&opening)[N], const V& value) {
+        constexpr std::size_t nameSize = Name.text.size() - 1 + WithComma;
+        char* at = Room(N - 1 + nameSize + json_text::MostBytes(value));
+        at = json_text::Copy(at, opening);
+        std::memcpy(at, Name.text.data() + 1 - WithComma, nameSize);
+        at += nameSize;
+        at = json_text::Write(at, value);
+        at_ = at;
         return *this;
     }
-    // The name from its comma (Skip 0) or from its opening quote (Skip 1).
-    template <JsonName Name, std::size_t Skip> void CopyName() {
-        constexpr std::size_t size = Name.text.size() - Skip;
-        std::memcpy(Room(size), Name.text.data() + Skip, size);
-        at_ += size;
-    }
-    // Offsets, sizes and codes are mostly below 1000: their digits are
-    // written here, without the general conversion.
-    JsonRun& Integer(long long value) {
-        if (value < 0 || value >= 1000) {
-            at_ = json_text::LongInteger(Room(json_text::LongIntegerRoom), value);
-            return *this;
-        }
-        const auto n = static_cast<unsigned>(value);
-        const int width = n >= 100 ? 3 : n >= 10 ? 2 : 1;
-        char* at = Room(3);
-        at[width - 1] = static_cast<char>('0' + n % 10);
-        if (width >= 2) at[width - 2] = static_cast<char>('0' + n / 10 % 10);
-        if (width == 3) at[0] = static_cast<char>('0' + n / 100);
-        at_ = at + width;
-        return *this;
-    }
-    static bool IsPlain(std::string_view utf8);
 
     JsonWriter& json_;
     char* at_;

@@ -9,29 +9,20 @@
 namespace report {
 namespace {
 
-// The columns whose text comes from the frame or the description table and
-// may hold a tab or a line break; the others are digits and names.
-constexpr std::array<bool, ColumnCount> FreeText = {false, false, false, false, false, false, true, true,
-                                                   true,  false, false, false, false, false, false};
-
-std::string_view Caption(int column) {
-    // The captions in UTF-8, converted once.
-    static const std::array<std::string, ColumnCount> captions = [] {
-        std::array<std::string, ColumnCount> utf8;
-        for (int c = 0; c < ColumnCount; ++c) {
-            const std::u16string_view caption = ColumnCaptions[static_cast<std::size_t>(c)];
-            utf8[static_cast<std::size_t>(c)] =
-                QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size())).toStdString();
-        }
-        return utf8;
-    }();
-    return captions[static_cast<std::size_t>(column)];
-}
-
-// The columns that hold nothing but ASCII (digits, hex digits, names), whose
-// display width is their size in bytes.
-constexpr std::array<bool, ColumnCount> Ascii = {true,  true,  true,  true, true, true, false, false,
-                                                 false, false, true,  true, true, true, true};
+// What a column's cells may hold, as far as the writers care.
+enum class CellText : std::uint8_t {
+    Ascii,  // digits, hex digits and names: one column of a terminal per byte
+    Number, // a number with the regional decimal point, which may be any character
+    Free,   // from the frame or the description table: any UTF-8, a tab, a line
+            // break or another control character among it
+};
+constexpr std::array<CellText, ColumnCount> ColumnText = [] {
+    std::array<CellText, ColumnCount> text{};
+    text.fill(CellText::Ascii);
+    text[6] = text[7] = text[8] = CellText::Free; // Val*Mult, Описание, Ед.изм.
+    text[9] = CellText::Number;                   // Mult
+    return text;
+}();
 
 bool IsLineOrTab(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 
@@ -52,85 +43,71 @@ std::size_t ControlAt(std::string_view utf8, std::size_t at) {
     return 0;
 }
 
-// The bytes a control character can begin with: C0, DEL, and 0xC2, which
-// begins U+0080 to U+00BF, C1 among them. Text is searched for these first,
-// one look-up per byte, since almost no text holds a control character.
-constexpr std::array<bool, 256> MayBeginControl = [] {
-    std::array<bool, 256> may{};
-    for (int b = 0; b < 0x20; ++b) may[static_cast<std::size_t>(b)] = true;
-    may[0x7F] = may[0xC2] = true;
-    return may;
-}();
-
-// Whether any of eight bytes may begin a control character, all tested at
-// once. For n up to 0x80, (w - n × Lanes) & ~w & Tops is not zero exactly
-// when some byte of w is below n: the first such byte borrows into its top
-// bit, and no byte before it borrows. w ^ (b × Lanes) turns bytes equal to b
-// into zeros, the only bytes below 1.
+// Cells other than ASCII are read eight bytes at a time, a word: for the
+// columns they take on a terminal and, free text, for control characters,
+// which almost none holds. The bytes a control character can begin with
+// are C0, DEL, and 0xC2, which begins U+0080 to U+00BF, C1 among them; a
+// cell with none in any word needs no closer look.
+//
+// For n up to 0x80, (w - n × Lanes) & ~w & Tops is not zero exactly when
+// some byte of w is below n: the first such byte borrows into its top bit,
+// and no byte before it borrows. w ^ (b × Lanes) turns bytes equal to b into
+// zeros, the only bytes below 1.
 constexpr std::uint64_t Lanes = 0x0101'0101'0101'0101;
 constexpr std::uint64_t Tops = 0x8080'8080'8080'8080;
 constexpr std::uint64_t BelowIn(std::uint64_t w, std::uint64_t n) { return (w - n * Lanes) & ~w & Tops; }
-constexpr bool MayHoldControl(std::uint64_t w) {
-    return (BelowIn(w, 0x20) | BelowIn(w ^ (0x7F * Lanes), 1) | BelowIn(w ^ (0xC2 * Lanes), 1)) != 0;
+// The top bit of each byte of w that may begin a control character.
+constexpr std::uint64_t ControlCandidates(std::uint64_t w) {
+    return BelowIn(w, 0x20) | BelowIn(w ^ (0x7F * Lanes), 1) | BelowIn(w ^ (0xC2 * Lanes), 1);
 }
-static_assert(!MayHoldControl(0x4142'4344'D09E'D0B1) && MayHoldControl(0x4142'431F'4546'4748) &&
-              MayHoldControl(0x7F41'4243'4445'4647) && MayHoldControl(0x4142'4344'4546'47C2));
+static_assert(ControlCandidates(0x4142'4344'D09E'D0B1) == 0 && ControlCandidates(0x4142'431F'4546'4748) != 0 &&
+              ControlCandidates(0x7F41'4243'4445'4647) != 0 && ControlCandidates(0x4142'4344'4546'47C2) != 0);
 
-// Columns a text takes on a terminal: one per code point, a Cyrillic letter
-// included, so the UTF-8 bytes that do not continue a character. Continuing
-// bytes (10xxxxxx: the top bit set, the next clear) are counted eight at a
-// time: each lane of the word gives 0 or 1, and the multiplication sums the
+// The bytes of a word that continue a character (10xxxxxx: the top bit set,
+// the next clear): each lane gives 0 or 1, and the multiplication sums the
 // lanes into the top one.
-std::size_t DisplayWidth(std::string_view utf8) {
+constexpr std::size_t ContinuingBytes(std::uint64_t w) {
+    return static_cast<std::size_t>((((w & ~(w << 1) & Tops) >> 7) * Lanes) >> 56);
+}
+static_assert(ContinuingBytes(0x4142'4344'D09E'D0B1) == 2 && ContinuingBytes(0x2020'2020'2020'2020) == 0);
+
+// What the reading of a cell finds: its width on a terminal (one column per
+// code point, a Cyrillic letter included, so its bytes that do not continue
+// a character), and whether it may hold a control character.
+struct CellScan {
+    std::string_view text;
+    std::size_t width = 0;
+    bool mayHoldControl = false;
+};
+
+// The cell written since `from`, read a word at a time. So that the last
+// word needs no byte-by-byte tail, blanks follow the cell in the string
+// without being written (the cursor stays): a blank neither continues a
+// character nor is a control character.
+constexpr std::size_t Word = sizeof(std::uint64_t);
+
+CellScan ScanCell(OutputCursor& out, std::size_t from) {
+    std::memset(out.Room(Word), ' ', Word);
+    CellScan cell{out.WrittenSince(from)};
     std::size_t continuing = 0;
-    std::size_t at = 0;
-    for (std::uint64_t word; at + sizeof word <= utf8.size(); at += sizeof word) {
-        std::memcpy(&word, utf8.data() + at, sizeof word);
-        continuing += static_cast<std::size_t>((((word & ~(word << 1) & Tops) >> 7) * Lanes) >> 56);
+    std::uint64_t candidates = 0;
+    for (std::size_t at = 0; at < cell.text.size(); at += Word) {
+        std::uint64_t word;
+        std::memcpy(&word, cell.text.data() + at, Word);
+        continuing += ContinuingBytes(word);
+        candidates |= ControlCandidates(word);
     }
-    for (; at < utf8.size(); ++at) continuing += (static_cast<unsigned char>(utf8[at]) & 0xC0) == 0x80 ? 1 : 0;
-    return utf8.size() - continuing;
+    cell.width = cell.text.size() - continuing;
+    cell.mayHoldControl = candidates != 0;
+    return cell;
 }
 
-std::size_t FirstControl(std::string_view utf8) {
-    std::size_t at = 0;
-    // Whole words without a candidate are passed over; a control character
-    // that starts in one word and ends in the next starts with 0xC2, which
-    // stops the skipping.
-    for (std::uint64_t word; at + sizeof word <= utf8.size(); at += sizeof word) {
-        std::memcpy(&word, utf8.data() + at, sizeof word);
-        if (MayHoldControl(word)) break;
-    }
-    for (; at < utf8.size(); ++at)
-        if (MayBeginControl[static_cast<unsigned char>(utf8[at])] && ControlAt(utf8, at) != 0) return at;
-    return utf8.size();
-}
-
-// The table's fast path. Cells are short, and so are the blanks after them:
-// both are copied in pieces of 16 bytes, which the compiler turns into one
-// load and store each, with no call. The last piece runs past the end into
-// room that what follows writes over; the cells end in a Piece of spare
-// bytes, so that no piece reads past them.
-constexpr std::size_t Piece = 16;
-constexpr char Blanks[Piece + 1] = "                ";
-
-char* CopyInPieces(char* at, const char* from, std::size_t size) {
-    for (std::size_t k = 0; k < size; k += Piece) std::memcpy(at + k, from + k, Piece);
-    return at + size;
-}
-
-char* PutBlanks(char* at, std::size_t count) {
-    for (std::size_t k = 0; k < count; k += Piece) std::memcpy(at + k, Blanks, Piece);
-    return at + count;
-}
-
-} // namespace
-
-void MakeControlsVisible(OutputCursor& out, std::size_t from) {
-    const std::string_view written = out.WrittenSince(from);
-    const std::size_t first = FirstControl(written);
-    if (first == written.size()) return;
-    const std::string tail(written.substr(first));
+// Rewrites the cell from its first control character on, each one as \xHH.
+void EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
+    std::size_t first = 0;
+    while (first < cell.size() && ControlAt(cell, first) == 0) ++first;
+    if (first == cell.size()) return;
+    const std::string tail(cell.substr(first));
     out.CutBackTo(from + first);
     char* at = out.Room(4 * tail.size()); // each byte at most \xHH
     for (std::size_t k = 0; k < tail.size(); ++k) {
@@ -149,25 +126,83 @@ void MakeControlsVisible(OutputCursor& out, std::size_t from) {
     out.Advance(at);
 }
 
-void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
-    cells_.clear();
-    cellEnds_.clear();
-    OutputCursor out(cells_);
-    const auto ended = [this, &out](std::size_t from, bool ascii) {
-        const std::string_view cell = out.WrittenSince(from);
-        cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()),
-                             static_cast<std::uint32_t>(ascii ? cell.size() : DisplayWidth(cell))});
-    };
-    for (int c = 0; c < ColumnCount; ++c) {
-        const std::size_t from = out.Position();
-        out.Put(Caption(c));
-        ended(from, false);
+// The columns' widths and where a row's cells end in the text report's cell buffer.
+using CellEnd = TextReportWriter::CellEnd;
+
+// The caption row in UTF-8, as the first row of every table's cells, made once.
+struct CaptionRow {
+    std::string cells;
+    std::array<CellEnd, ColumnCount> ends{};
+
+    [[nodiscard]] std::string_view Caption(std::size_t column) const {
+        const std::uint32_t begin = column == 0 ? 0 : ends[column - 1].at;
+        return std::string_view(cells).substr(begin, ends[column].at - begin);
     }
+};
+
+const CaptionRow& Captions() {
+    static const CaptionRow captions = [] {
+        CaptionRow row;
+        for (std::size_t c = 0; c < ColumnCount; ++c) {
+            const std::u16string_view caption = ColumnCaptions[c];
+            const QString text = QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
+            row.cells += text.toStdString();
+            row.ends[c] = {static_cast<std::uint32_t>(row.cells.size()), static_cast<std::uint32_t>(text.size())};
+        }
+        return row;
+    }();
+    return captions;
+}
+
+// The table's fast path. Cells are short, and so are the blanks after them:
+// both are copied in pieces of 16 bytes, which the compiler turns into one
+// load and store each, with no call; the first piece is copied whatever the
+// size, the one test for most cells being whether a second is needed. A
+// piece runs past the end into room that what follows writes over; the
+// cells end in a Piece of spare bytes, so that no piece reads past them.
+constexpr std::size_t Piece = 16;
+constexpr char Blanks[Piece + 1] = "                ";
+
+char* CopyInPieces(char* at, const char* from, std::size_t size) {
+    std::size_t k = 0;
+    do std::memcpy(at + k, from + k, Piece);
+    while ((k += Piece) < size);
+    return at + size;
+}
+
+char* PutBlanks(char* at, std::size_t count) {
+    std::size_t k = 0;
+    do std::memcpy(at + k, Blanks, Piece);
+    while ((k += Piece) < count);
+    return at + count;
+}
+
+} // namespace
+
+void MakeControlsVisible(OutputCursor& out, std::size_t from) {
+    const CellScan cell = ScanCell(out, from);
+    if (cell.mayHoldControl) EscapeControls(out, from, cell.text);
+}
+
+void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
+    const CaptionRow& captions = Captions();
+    cells_ = captions.cells;
+    cellEnds_.assign(captions.ends.begin(), captions.ends.end());
+    OutputCursor out(cells_);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from) {
-            if (FreeText[static_cast<std::size_t>(column)]) MakeControlsVisible(out, from);
-            ended(from, Ascii[static_cast<std::size_t>(column)]);
+            std::size_t width = out.Position() - from;
+            const CellText text = ColumnText[static_cast<std::size_t>(column)];
+            if (text != CellText::Ascii) {
+                const CellScan cell = ScanCell(out, from);
+                width = cell.width;
+                if (text == CellText::Free && cell.mayHoldControl) {
+                    EscapeControls(out, from, cell.text);
+                    width = ScanCell(out, from).width;
+                }
+            }
+            cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)});
         });
     }
     out.PutRepeated('\0', Piece); // read, never written out (CopyInPieces)
@@ -213,7 +248,8 @@ std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteCo
     std::string heading = withFileColumn ? "file\t" : "";
     if (withLineColumn) heading += "line\t";
     if (withByteColumn) heading += "byte\t";
-    for (int c = 0; c < ColumnCount; ++c) heading.append(Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
+    for (std::size_t c = 0; c < ColumnCount; ++c)
+        heading.append(Captions().Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
     return heading;
 }
 
@@ -224,7 +260,7 @@ void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const Ce
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         out.Put(lead);
         AppendRecordCells(out, static_cast<int>(k), blocks[k], style, [&out](int column, std::size_t from) {
-            if (FreeText[static_cast<std::size_t>(column)]) MakeControlsVisible(out, from);
+            if (ColumnText[static_cast<std::size_t>(column)] == CellText::Free) MakeControlsVisible(out, from);
             out.Put(column + 1 < ColumnCount ? '\t' : '\n');
         });
     }

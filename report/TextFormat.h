@@ -25,16 +25,16 @@ public:
     explicit TextReportWriter(const QLocale& locale) : style_(locale) {}
     void Append(std::string& out, const mbus::TMbusHelper& decoder);
 
-private:
-    // Writes the cells of the captions and of every record into cells_, one
-    // after the other, and where each ends into ends_.
-    void CollectCells(const mbus::TMbusHelper& decoder);
-
     // Where a cell ends in cells_, and how many columns of a terminal it takes.
     struct CellEnd {
         std::uint32_t at;
         std::uint32_t width;
     };
+
+private:
+    // Writes the cells of the captions and of every record into cells_, one
+    // after the other, and where each ends into ends_.
+    void CollectCells(const mbus::TMbusHelper& decoder);
 
     CellStyle style_;
     std::string cells_;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -94,6 +95,32 @@ TEST(GeneralFloat, FifteenDigitsPlainOrScientific) {
     EXPECT_EQ(GeneralFloat(1.5e-7, ","), "1,5E-7");
     EXPECT_EQ(GeneralFloat(-0.08, ","), "-0,08");
     EXPECT_EQ(GeneralFloat(0.5, "٫"), "0٫5");
+}
+
+// From 0.0001 up to 15 integer digits, the general format is what the
+// standard library writes as "general" with 15 digits (printf's "%.15g"): checked on short decimals of every scale,
+// which the fast path writes, on their neighbours one step away, which it
+// must leave to the general conversion, and on halves and ties.
+TEST(GeneralFloat, AsTheStandardLibraryWritesFifteenDigits) {
+    std::vector<double> values;
+    std::uint64_t state = 12345;
+    const auto next = [&state] { return state = state * 6364136223846793005u + 1442695040888963407u; };
+    for (int k = 0; k <= 12; ++k) {
+        for (int n = 0; n < 400; ++n) {
+            const auto digits = static_cast<long long>(next() >> 11) % 1'000'000'000'000'000;
+            const double value = static_cast<double>(digits % (n < 200 ? 100'000 : 1'000'000'000'000'000)) / std::pow(10.0, k);
+            values.insert(values.end(), {value, std::nextafter(value, 0.0), std::nextafter(value, 1e300), value + 0.5});
+        }
+    }
+    for (double value : values) {
+        if (value < 1e-4 || value >= 1e15) continue;
+        char digits[40];
+        const std::string expected(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr);
+        if (expected.find('e') != std::string::npos) continue; // 15 digits rounded up to 1e15
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(GeneralFloat(value), expected);
+        EXPECT_EQ(GeneralFloat(-value), std::string("-") + expected);
+    }
 }
 
 TEST(DateTimeText, ShortDateAndLongTimeWithoutZone) {

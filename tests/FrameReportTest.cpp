@@ -1,4 +1,5 @@
 #include "Analysis.h"
+#include "DecodeOutput.h"
 #include "DumpText.h"
 #include "FrameReport.h"
 #include "Locales.h"
@@ -51,6 +52,31 @@ TEST(FrameReport, SampleTableInBothSeparators) {
                     << "row " << r + 1 << ", column " << c + 1;
             }
         }
+    }
+}
+
+// The text report's table is the window's cells under the captions, each
+// column as wide as its widest cell in characters and two blanks from the
+// next, also where the decimal point is no ASCII character.
+TEST(TextReport, ColumnsLineUpByCharactersInAnyRegionalSettings) {
+    const QLocale locales[] = {Dot, Comma, QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran)};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        const Analysis analysis = Analyse(Sample, locale);
+        QList<RecordRow> rows = analysis.Report().rows;
+        RecordRow captions;
+        for (int c = 0; c < ColumnCount; ++c) captions[c] = QString::fromStdU16String(std::u16string(ColumnCaptions[c]));
+        rows.prepend(captions);
+        std::array<qsizetype, ColumnCount> widths{};
+        for (const RecordRow& row : rows)
+            for (int c = 0; c < ColumnCount; ++c) widths[c] = std::max(widths[c], row[c].size());
+        QString expected;
+        for (const RecordRow& row : rows) {
+            for (int c = 0; c + 1 < ColumnCount; ++c) expected += row[c].leftJustified(widths[c] + 2);
+            expected += row[ColumnCount - 1] + u'\n';
+        }
+        const QString text = QString::fromUtf8(OneDumpOutput(analysis, OutputFormat::Text));
+        EXPECT_EQ(text.mid(text.indexOf(u"\nN ") + 1), expected);
     }
 }
 

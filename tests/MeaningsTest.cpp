@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -23,18 +23,22 @@ struct ByteCase {
     std::string meaning;
 };
 
-// What a meaning function appends to an empty text.
+// What a meaning function appends to an empty text, or the finished text it returns.
 template <class... Args> std::string Text(void (*meaning)(std::string&, Args...), std::type_identity_t<Args>... args) {
     std::string text;
     meaning(text, args...);
     return text;
 }
+template <class... Args> std::string Text(std::string_view (*meaning)(Args...), std::type_identity_t<Args>... args) {
+    return std::string(meaning(args...));
+}
 
-void ExpectMeanings(const std::function<void(std::string&, std::uint8_t)>& meaning, const std::vector<ByteCase>& cases) {
+template <class Meaning> void ExpectMeanings(Meaning meaning, const std::vector<ByteCase>& cases) {
     for (const ByteCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "byte 0x" << std::hex << int{c.byte});
         std::string text;
-        meaning(text, c.byte);
+        if constexpr (std::is_invocable_v<Meaning, std::uint8_t>) text = meaning(c.byte);
+        else meaning(text, c.byte);
         EXPECT_EQ(text, c.meaning);
     }
 }
@@ -161,8 +165,8 @@ TEST(Meanings, PrimaryVif) {
     });
 }
 
-std::function<void(std::string&, std::uint8_t)> FirstVifeAfter(std::uint8_t vif) {
-    return [vif](std::string& text, std::uint8_t vife) { VifeMeaning(text, vif, {}, vife); };
+auto FirstVifeAfter(std::uint8_t vif) {
+    return [vif](std::uint8_t vife) { return VifeMeaning(vif, {}, vife); };
 }
 
 TEST(Meanings, VifeAfterFD) {
@@ -278,7 +282,8 @@ TEST(Meanings, EveryByteHasAMeaningInEveryTable) {
                                                tables::CombinableVife};
     for (std::size_t t = 0; t < std::size(tables); ++t) {
         for (int b = 0; b < 256; ++b) {
-            const std::string text = Text(FirstFit, tables[t], static_cast<std::uint8_t>(b));
+            std::string text;
+            FirstFit(text, tables[t], static_cast<std::uint8_t>(b));
             SCOPED_TRACE(testing::Message() << "table " << t << ", byte " << b);
             EXPECT_FALSE(text.empty());
             EXPECT_EQ(text.find_first_of("{}"), std::string::npos) << text;

@@ -19,6 +19,12 @@
 //
 // Worked example: row {"E010 00nn", "время включения, {n:секунды|минуты|часы|дни}"}
 // reads 0x22 (0010 0010, n = 2) as "время включения, часы".
+//
+// The tables are read when the program is built: Meanings.cpp keeps the
+// finished meaning of every byte. Reading writes to a Text: a BuiltText
+// there, a std::string where a test reads a table at run time.
+
+#include "FixedText.h"
 
 #include <array>
 #include <cstdint>
@@ -121,6 +127,29 @@ struct TextField {
     }
 };
 
+// A text written when the program is built: room for the longest meaning of a byte.
+using BuiltText = FixedText<512>;
+
+// n in decimal digits.
+template <class Text> constexpr void AppendDecimal(Text& out, std::size_t n) {
+    char digits[20];
+    std::size_t k = sizeof digits;
+    do digits[--k] = static_cast<char>('0' + n % 10);
+    while ((n /= 10) != 0);
+    out += std::string_view(digits + k, sizeof digits - k);
+}
+
+// "10^-3", "10^2", or "1" for 10^0.
+template <class Text> constexpr void PowerOfTenText(Text& out, int exponent) {
+    if (exponent == 0) {
+        out += '1';
+        return;
+    }
+    out += "10^";
+    if (exponent < 0) out += '-';
+    AppendDecimal(out, static_cast<std::size_t>(exponent < 0 ? -exponent : exponent));
+}
+
 struct CodeRow {
     BitCoding coding;
     std::string_view text;
@@ -140,21 +169,46 @@ struct CodeRow {
     }
 
     // Appends the row's text for a byte that fits it.
-    void Read(std::string& out, std::uint8_t byte) const;
+    template <class Text> constexpr void Read(Text& out, std::uint8_t byte) const {
+        std::size_t k = 0;
+        for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', k)) {
+            out += text.substr(k, open - k);
+            const TextField field = TextField::At(text, open);
+            const unsigned value = coding.Value(field.letter, byte);
+            switch (field.kind) {
+            case TextField::Kind::Value: AppendDecimal(out, value); break;
+            case TextField::Kind::Choice: out += field.Choice(value); break;
+            case TextField::Kind::PowerOfTen: PowerOfTenText(out, static_cast<int>(value) + field.Offset()); break;
+            }
+            k = field.end;
+        }
+        out += text.substr(k);
+    }
 };
 
 // Appends the text of the first row that fits; a table ends with a row that fits every byte.
-void FirstFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte);
+template <class Text> constexpr void FirstFit(Text& out, std::span<const CodeRow> table, std::uint8_t byte) {
+    for (const CodeRow& row : table) {
+        if (!row.coding.Fits(byte)) continue;
+        row.Read(out, byte);
+        return;
+    }
+}
 
 // Appends the texts of every row that fits, joined by "; ".
-void EveryFit(std::string& out, std::span<const CodeRow> table, std::uint8_t byte);
+template <class Text> constexpr void EveryFit(Text& out, std::span<const CodeRow> table, std::uint8_t byte) {
+    bool first = true;
+    for (const CodeRow& row : table) {
+        if (!row.coding.Fits(byte)) continue;
+        if (!first) out += "; ";
+        first = false;
+        row.Read(out, byte);
+    }
+}
 
 // True when the table's last row fits every byte, so FirstFit always finds one.
 template <std::size_t N> consteval bool EndsWithCatchAll(const std::array<CodeRow, N>& table) {
     return N > 0 && table[N - 1].coding.FitsEveryByte();
 }
-
-// Appends "10^-3", "10^2", or "1" for 10^0.
-void PowerOfTenText(std::string& out, int exponent);
 
 } // namespace mbus
