@@ -64,6 +64,21 @@ template <class Unit> int DigitPairAt(const Unit* text, qsizetype at, qsizetype 
     return high << 4 | low;
 }
 
+// A run of such tokens, each followed by a separator, is read here with one
+// test for the end of the text and of the frame for the whole run rather
+// than for each token. Returns where the run stops: at the end of the text
+// or of the frame, or at the first token or separator of any other kind.
+template <class Unit> qsizetype ReadDigitPairs(const Unit* text, qsizetype position, qsizetype last, HexDump& dump, int& count) {
+    const qsizetype pairs = std::min<qsizetype>((last - position) / 3, HexDump::Capacity - count);
+    for (qsizetype k = 0; k < pairs; ++k, position += 3) {
+        const int pair = DigitPairAt(text, position, position + 3); // the separator within the three
+        if (pair < 0) break;
+        dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(pair);
+        if constexpr (std::is_same_v<Unit, char16_t>) dump.tokens.push_back({position, 2});
+    }
+    return position;
+}
+
 // UTF-8 text that is no plain dump; it is read again as text, so that the
 // message names the token exactly as for the window.
 struct NotPlainDump {};
@@ -84,6 +99,8 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
     if constexpr (IsText)
         dump.tokens.reserve(static_cast<std::size_t>(std::min<qsizetype>(HexDump::Capacity, (last - first) / 2 + 1)));
     for (qsizetype position = first; position < last;) {
+        position = ReadDigitPairs(text, position, last, dump, count);
+        if (position == last) break;
         if (ClassOf(text[position]) == Separator) {
             ++position;
             continue;

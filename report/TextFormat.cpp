@@ -3,6 +3,7 @@
 #include "Formatting.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdint>
 #include <cstring>
 
@@ -75,38 +76,54 @@ static_assert(ContinuingBytes(0x4142'4344'D09E'D0B1) == 2 && ContinuingBytes(0x2
 // code point, a Cyrillic letter included, so its bytes that do not continue
 // a character), and whether it may hold a control character.
 struct CellScan {
-    std::string_view text;
     std::size_t width = 0;
     bool mayHoldControl = false;
 };
 
-// The cell written since `from`, read a word at a time. So that the last
-// word needs no byte-by-byte tail, blanks follow the cell in the string
-// without being written (the cursor stays): a blank neither continues a
-// character nor is a control character.
+// Cells are read a word at a time. So that the last word needs no
+// byte-by-byte tail, blanks follow the cell in the string without being
+// written (the cursor stays): a blank neither continues a character nor is
+// a control character.
 constexpr std::size_t Word = sizeof(std::uint64_t);
 
-CellScan ScanCell(OutputCursor& out, std::size_t from) {
-    std::memset(out.Room(Word), ' ', Word);
-    CellScan cell{out.WrittenSince(from)};
-    std::size_t continuing = 0;
-    std::uint64_t candidates = 0;
-    for (std::size_t at = 0; at < cell.text.size(); at += Word) {
+// Gives `each` every word of a cell, the last one filled up with blanks.
+template <class Each> void ForEachWord(std::string_view cellThenBlanks, Each&& each) {
+    for (std::size_t at = 0; at < cellThenBlanks.size(); at += Word) {
         std::uint64_t word;
-        std::memcpy(&word, cell.text.data() + at, Word);
-        continuing += ContinuingBytes(word);
-        candidates |= ControlCandidates(word);
+        std::memcpy(&word, cellThenBlanks.data() + at, Word);
+        each(word);
     }
-    cell.width = cell.text.size() - continuing;
-    cell.mayHoldControl = candidates != 0;
-    return cell;
 }
 
-// Rewrites the cell from its first control character on, each one as \xHH.
-void EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
+CellScan ScanWords(std::string_view cellThenBlanks) {
+    std::size_t continuing = 0;
+    std::uint64_t candidates = 0;
+    ForEachWord(cellThenBlanks, [&](std::uint64_t word) {
+        continuing += ContinuingBytes(word);
+        candidates |= ControlCandidates(word);
+    });
+    return {cellThenBlanks.size() - continuing, candidates != 0};
+}
+
+// The cell written since `from`, with the blanks put after it.
+CellScan ScanCell(OutputCursor& out, std::size_t from) {
+    std::memset(out.Room(Word), ' ', Word);
+    return ScanWords(out.WrittenSince(from));
+}
+
+// The same reading for control characters alone, where the width is not needed.
+bool MayHoldControl(std::string_view cellThenBlanks) {
+    std::uint64_t candidates = 0;
+    ForEachWord(cellThenBlanks, [&candidates](std::uint64_t word) { candidates |= ControlCandidates(word); });
+    return candidates != 0;
+}
+
+// Rewrites the cell from its first control character on, each one as \xHH;
+// gives the width of the cell as it then stands.
+std::size_t EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
     std::size_t first = 0;
     while (first < cell.size() && ControlAt(cell, first) == 0) ++first;
-    if (first == cell.size()) return;
+    if (first == cell.size()) return ScanCell(out, from).width;
     const std::string tail(cell.substr(first));
     out.CutBackTo(from + first);
     char* at = out.Room(4 * tail.size()); // each byte at most \xHH
@@ -124,6 +141,7 @@ void EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) 
         k += width - 1;
     }
     out.Advance(at);
+    return ScanCell(out, from).width;
 }
 
 // The columns' widths and where a row's cells end in the text report's cell buffer.
@@ -180,8 +198,8 @@ char* PutBlanks(char* at, std::size_t count) {
 } // namespace
 
 void MakeControlsVisible(OutputCursor& out, std::size_t from) {
-    const CellScan cell = ScanCell(out, from);
-    if (cell.mayHoldControl) EscapeControls(out, from, cell.text);
+    std::memset(out.Room(Word), ' ', Word);
+    if (MayHoldControl(out.WrittenSince(from))) EscapeControls(out, from, out.WrittenSince(from));
 }
 
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
@@ -197,10 +215,8 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
             if (text != CellText::Ascii) {
                 const CellScan cell = ScanCell(out, from);
                 width = cell.width;
-                if (text == CellText::Free && cell.mayHoldControl) {
-                    EscapeControls(out, from, cell.text);
-                    width = ScanCell(out, from).width;
-                }
+                if (text == CellText::Free && cell.mayHoldControl)
+                    width = EscapeControls(out, from, out.WrittenSince(from));
             }
             cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)});
         });
@@ -212,14 +228,14 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     CollectCells(decoder);
     const std::size_t rows = cellEnds_.size() / ColumnCount;
     const auto rowCells = [this](std::size_t row) { return std::span(cellEnds_).subspan(row * ColumnCount, ColumnCount); };
-    std::array<std::size_t, ColumnCount> widths{};
+    // How far each column's start is from the next's: its widest cell and two blanks.
+    std::array<std::uint32_t, ColumnCount> spans{};
     for (std::size_t r = 0; r < rows; ++r) {
         const std::span<const CellEnd> cells = rowCells(r);
-        for (std::size_t c = 0; c < ColumnCount; ++c) widths[c] = std::max<std::size_t>(widths[c], cells[c].width);
+        for (std::size_t c = 0; c < ColumnCount; ++c) spans[c] = std::max(spans[c], cells[c].width + 2);
     }
-    // The most blanks a row takes: a column's width and two, but after the last column.
-    std::size_t mostBlanks = 0;
-    for (std::size_t c = 0; c + 1 < ColumnCount; ++c) mostBlanks += widths[c] + 2;
+    // The most blanks a row takes: a span for each column but the last.
+    const std::size_t mostBlanks = std::accumulate(spans.begin(), spans.end() - 1, std::size_t{0});
 
     OutputCursor out(text);
     AppendDeviceLines(out, decoder);
@@ -230,15 +246,18 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
     AppendHexRun(out, {&mdh, 1});
     out.Put("\n\n");
 
+    const char* const cellText = cells_.data(); // in a local: the stores of text could change any member
     std::uint32_t begin = 0;
     for (std::size_t r = 0; r < rows; ++r) {
         const std::span<const CellEnd> cells = rowCells(r);
         char* at = out.Room(cells.back().at - begin + mostBlanks + 1 + Piece);
-        for (std::size_t c = 0; c < ColumnCount; ++c) {
-            at = CopyInPieces(at, cells_.data() + begin, cells[c].at - begin);
+        for (std::size_t c = 0; c + 1 < ColumnCount; ++c) {
+            at = CopyInPieces(at, cellText + begin, cells[c].at - begin);
+            at = PutBlanks(at, spans[c] - cells[c].width);
             begin = cells[c].at;
-            if (c + 1 < ColumnCount) at = PutBlanks(at, widths[c] - cells[c].width + 2);
         }
+        at = CopyInPieces(at, cellText + begin, cells.back().at - begin);
+        begin = cells.back().at;
         *at++ = '\n';
         out.Advance(at);
     }
