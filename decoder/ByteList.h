@@ -66,6 +66,19 @@ public:
         std::copy(more.begin(), more.end(), (total > InlineCapacity ? heap_.get() : inline_.data()) + count_);
         count_ = static_cast<std::uint8_t>(total);
     }
+    // Replaces the bytes with the first n of run (n <= run.size()). When n
+    // fits inline and run holds InlineCapacity bytes, the inline array takes
+    // them in one copy of fixed size, far cheaper than a copy of n bytes; what
+    // it copies past n is never read.
+    void assign_prefix(std::span<const std::uint8_t> run, std::size_t n) {
+        if (n <= InlineCapacity && run.size() >= InlineCapacity) {
+            std::copy_n(run.begin(), InlineCapacity, inline_.begin());
+            count_ = static_cast<std::uint8_t>(n);
+            return;
+        }
+        clear();
+        append(run.first(n));
+    }
     // Keeps the heap bytes, if any, for the next fill.
     void clear() noexcept { count_ = 0; }
 

@@ -38,7 +38,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     const std::size_t L = bytes[1];
     const std::size_t dataSize = L - ControlBytes - FixedHeaderSize;
     const TDescVIFNotify hook = FLocalDescribeVIF;
-    ScanOutcome scan = ScanBlocks({bytes + FirstRecordOffset, dataSize}, hook);
+    ScanOutcome scan = ScanBlocks({bytes, FirstRecordOffset + dataSize}, hook);
 
     std::memcpy(&LFrame, bytes + ControlFieldOffset, L);
     LFrame.UserDataSize = static_cast<std::uint8_t>(L - ControlBytes);

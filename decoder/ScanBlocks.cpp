@@ -13,29 +13,28 @@
 namespace mbus {
 namespace {
 
-// The one reader of the record bytes; it also tells where in the frame each
-// byte lies. A byte past the received data reads as 0, which ends any
-// extension chain; the caller learns from Overran() that the record was cut short.
+// The one reader of the record bytes. It reads the frame by frame offset,
+// from the first record on, so where each byte lies is its position. A byte
+// past the received data reads as 0, which ends any extension chain; the
+// caller learns from Overran() that the record was cut short.
 class RecordReader {
 public:
-    explicit RecordReader(std::span<const std::uint8_t> records) : data_(records.data()), size_(records.size()) {}
+    explicit RecordReader(std::span<const std::uint8_t> frame) : data_(frame.data()), size_(frame.size()) {}
 
     std::uint8_t Next() noexcept {
         const std::uint8_t b = position_ < size_ ? data_[position_] : 0;
         ++position_;
         return b;
     }
-    // Appends n bytes; only called when they lie inside the received data.
+    // Fills the list with the next n bytes; only called when they lie inside the received data.
     FrameSpan Take(std::size_t n, ByteList& into) {
         const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
-        into.append({data_ + position_, n});
+        into.assign_prefix({data_ + position_, size_ - position_}, n);
         position_ += n;
         return span;
     }
     // The frame offset of the byte that Next reads.
-    [[nodiscard]] std::uint16_t Offset() const noexcept {
-        return static_cast<std::uint16_t>(FirstRecordOffset + position_);
-    }
+    [[nodiscard]] std::uint16_t Offset() const noexcept { return static_cast<std::uint16_t>(position_); }
     [[nodiscard]] bool Overran(std::size_t more = 0) const noexcept { return position_ + more > size_; }
     [[nodiscard]] bool AtLastByte() const noexcept { return position_ + 1 == size_; }
     [[nodiscard]] bool HasRecord() const noexcept { return position_ + 1 < size_; } // two bytes at least
@@ -43,7 +42,7 @@ public:
 private:
     const std::uint8_t* data_;
     std::size_t size_;
-    std::size_t position_ = 0;
+    std::size_t position_ = FirstRecordOffset;
 };
 
 // Reads the chain that follows a byte with bit 7 set; gives where it lies.
@@ -145,11 +144,11 @@ void DecodeValue(Block& record) {
 
 } // namespace
 
-ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNotify& hook) {
+ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
     // Every record takes two bytes at least (DIF and VIF): the list never has to move.
-    outcome.blocks.reserve(records.size() / 2);
-    RecordReader reader(records);
+    outcome.blocks.reserve((frame.size() - FirstRecordOffset) / 2);
+    RecordReader reader(frame);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
         record.Places.DIF = reader.Offset();

@@ -15,9 +15,9 @@ struct ScanOutcome {
     std::optional<std::uint16_t> mdhOffset; // where the MDH byte lies, when one was left over
 };
 
-// Splits the data records of an accepted frame (the bytes from
-// FirstRecordOffset up to the checksum) into described records. Throws
+// Splits the data records of an accepted frame (given up to its checksum,
+// the records from FirstRecordOffset on) into described records. Throws
 // EMbusError when a description fails; what the hook throws passes through.
-[[nodiscard]] ScanOutcome ScanBlocks(std::span<const std::uint8_t> records, const TDescVIFNotify& hook);
+[[nodiscard]] ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify& hook);
 
 } // namespace mbus

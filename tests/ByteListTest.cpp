@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 using namespace mbus;
@@ -62,6 +64,24 @@ TEST_P(ByteListLength, RefillsAfterClear) {
     const std::vector<std::uint8_t> bytes = Counting(GetParam());
     for (std::uint8_t b : bytes) list.push_back(b);
     EXPECT_EQ(Contents(list), bytes);
+}
+
+// The run may be just long enough or much longer, and the list may hold
+// bytes before, inline or on the heap: only the first n bytes of the run remain.
+TEST_P(ByteListLength, AssignPrefixKeepsExactlyTheRunsFirstBytes) {
+    const std::size_t n = GetParam();
+    const std::vector<std::uint8_t> run = Counting(ByteList::Capacity);
+    const std::vector<std::uint8_t> expected(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(n));
+    for (std::size_t runSize : {n, std::min(n + ByteList::InlineCapacity, ByteList::Capacity)}) {
+        for (std::size_t before : {std::size_t{0}, std::size_t{3}, ByteList::InlineCapacity + 1}) {
+            SCOPED_TRACE(testing::Message() << "run " << runSize << ", before " << before);
+            ByteList list;
+            list.append(std::vector<std::uint8_t>(before, 0xEE));
+            list.assign_prefix({run.data(), runSize}, n);
+            EXPECT_EQ(Contents(list), expected);
+            EXPECT_EQ(list, ByteList(list));
+        }
+    }
 }
 
 TEST(ByteList, HoldsNoMoreThanTheLargestFrameCarries) {
