@@ -204,10 +204,12 @@ void MakeControlsVisible(OutputCursor& out, std::size_t from) {
 
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     const CaptionRow& captions = Captions();
-    cells_ = captions.cells;
-    cellEnds_.assign(captions.ends.begin(), captions.ends.end());
-    OutputCursor out(cells_);
     const std::span<const mbus::Block> blocks = decoder.Blocks();
+    cells_ = captions.cells;
+    // Sized at once, and each cell's end written through a pointer in a local, with no test for room.
+    cellEnds_.resize((blocks.size() + 1) * ColumnCount);
+    CellEnd* end = std::copy(captions.ends.begin(), captions.ends.end(), cellEnds_.data());
+    OutputCursor out(cells_);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from) {
             std::size_t width = out.Position() - from;
@@ -218,7 +220,7 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
                 if (text == CellText::Free && cell.mayHoldControl)
                     width = EscapeControls(out, from, out.WrittenSince(from));
             }
-            cellEnds_.push_back({static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)});
+            *end++ = {static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)};
         });
     }
     out.PutRepeated('\0', Piece); // read, never written out (CopyInPieces)
