@@ -14,6 +14,11 @@ namespace mbus {
 // number its data bytes gave stands for.
 void StoreTimePoint(TimePoint kind, Block& record);
 
+// The decoder's own texts, from tables checked while compiling, handed to records.
+struct LastingTexts {
+    [[nodiscard]] static RecordText Of(std::string_view text) noexcept { return RecordText::Lasting(text); }
+};
+
 // Gives a scanned record its description, unit, multiplier and plant-database
 // code from the description table, then the pulse and function suffixes; a
 // time point also gets its date decoded. Throws EMbusError for 0xFB or 0xFD
@@ -28,8 +33,8 @@ inline void DescribeVIF(Block& record) {
     const int function = record.DB.FunctionField & 0x03;
 
     record.DV.lCode = meaning.lCode;
-    record.DV.Description = RecordText::Lasting(meaning.descriptions[(pulse ? 4 : 0) + function]);
-    record.DV.asUnit = RecordText::Lasting(meaning.units[pulse ? 1 : 0]);
+    record.DV.Description = LastingTexts::Of(meaning.descriptions[(pulse ? 4 : 0) + function]);
+    record.DV.asUnit = LastingTexts::Of(meaning.units[pulse ? 1 : 0]);
     record.DV.Mult = meaning.mult;
     record.VORLA_DB_CODE = pulse || function != 0 ? NoDb : meaning.dbCode;
     record.VORLA_MULT = meaning.vorlaMult;

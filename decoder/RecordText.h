@@ -36,14 +36,6 @@ public:
     RecordText& operator=(RecordText&&) noexcept = default;
     ~RecordText() = default;
 
-    // A text that outlives every record and is followed by a NUL: the
-    // decoder's own tables, whose texts hold no quote, backslash or control
-    // character (RowMeanings.cpp checks them while compiling).
-    [[nodiscard]] static RecordText Lasting(std::string_view text) noexcept {
-        RecordText lasting;
-        lasting.view_ = text;
-        return lasting;
-    }
     // One of the decoder's own texts rather than a caller's: an output may
     // copy it without looking for bytes to escape.
     [[nodiscard]] bool IsLasting() const noexcept { return !owned_; }
@@ -72,6 +64,18 @@ public:
     friend std::ostream& operator<<(std::ostream& out, const RecordText& text);
 
 private:
+    // Only the decoder makes lasting texts: a caller's text, a hook's for
+    // instance, may hold bytes an output has to escape.
+    friend struct LastingTexts;
+    // A text that outlives every record and is followed by a NUL: the
+    // decoder's own tables, whose texts hold no quote, backslash or control
+    // character (RowMeanings.cpp checks them while compiling).
+    [[nodiscard]] static RecordText Lasting(std::string_view text) noexcept {
+        RecordText lasting;
+        lasting.view_ = text;
+        return lasting;
+    }
+
     std::unique_ptr<const std::string> owned_; // a caller's text; empty while view_ is a lasting one
     std::string_view view_ = "";
 };
