@@ -13,6 +13,7 @@
 #include "tables/VifTables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <variant>
@@ -130,16 +131,16 @@ template <auto build> constexpr auto ForEachByte = [](auto add) {
 };
 template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)>(ForEachByte<build>);
 
-template <class Text> void BitRange(Text& out, unsigned first, unsigned last) {
-    if (first == last) {
-        out += "бит ";
-        AppendDecimal(out, first);
-        return;
-    }
-    out += "биты ";
-    AppendDecimal(out, first);
-    out += "–";
-    AppendDecimal(out, last);
+// Pieces of a meaning written at a cursor into room of their own; each
+// returns the end of what it wrote. Inlined with a literal, a copy of words
+// is a few moves, where a std::string's append is a call and a check.
+char* Put(char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); }
+char* PutNumber(char* at, unsigned n) { return std::to_chars(at, at + 10, n).ptr; } // at most 10 digits
+
+char* PutBitRange(char* at, unsigned first, unsigned last) {
+    if (first == last) return PutNumber(Put(at, "бит "), first);
+    at = PutNumber(Put(at, "биты "), first);
+    return PutNumber(Put(at, "–"), last);
 }
 
 } // namespace
@@ -211,24 +212,17 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
 std::string_view DifMeaning(std::uint8_t dif) { return ByteTexts<DifText>[dif]; }
 
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
-    // Written into room of its own (six numbers of up to 20 digits and the
-    // words between them) and appended at once.
-    FixedText<320> text;
+    // Six numbers of up to 10 digits and the words between them.
+    char text[320];
     const auto k = static_cast<unsigned>(index);
-    text += "номер хранения, ";
-    BitRange(text, 1 + 4 * k, 4 + 4 * k);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('S', dife));
-    text += "; тариф, ";
-    BitRange(text, 2 * k, 2 * k + 1);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('T', dife));
-    text += "; подустройство, ";
-    BitRange(text, k, k);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('U', dife));
-    WithNext(text, dife, "; далее ещё DIFE");
-    out += text.view();
+    char* at = PutBitRange(Put(text, "номер хранения, "), 1 + 4 * k, 4 + 4 * k);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('S', dife));
+    at = PutBitRange(Put(at, "; тариф, "), 2 * k, 2 * k + 1);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('T', dife));
+    at = PutBitRange(Put(at, "; подустройство, "), k, k);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('U', dife));
+    if (dife & ExtensionBit) at = Put(at, "; далее ещё DIFE");
+    out.append(text, at);
 }
 
 std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
@@ -280,8 +274,7 @@ void DataMeaning(std::string& out, const Block& record) {
     // own and appended at once, before and after the unit.
     const double raw = ValueAsDouble(record.varValue);
     char text[2 * GeneralDecimalRoom + 32];
-    const auto put = [](char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); };
-    char* at = put(text, "значение ");
+    char* at = Put(text, "значение ");
     at = GeneralDecimal(at, raw * record.DV.Mult);
     out.append(text, at);
     if (!record.DV.asUnit.empty()) {
@@ -289,9 +282,9 @@ void DataMeaning(std::string& out, const Block& record) {
         out += record.DV.asUnit;
     }
     if (record.DV.Mult != 1) {
-        at = put(text, " (");
+        at = Put(text, " (");
         at = GeneralDecimal(at, raw);
-        at = put(at, " × ");
+        at = Put(at, " × ");
         at = GeneralDecimal(at, record.DV.Mult);
         *at++ = ')';
         out.append(text, at);
