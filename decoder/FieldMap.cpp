@@ -24,45 +24,44 @@ struct HeadField {
     std::size_t offset;
     std::size_t size;
     std::string_view name;
-    void (*meaning)(std::string& out, Bytes field);
+    // The field's meaning: a finished text, or one written into `scratch`.
+    std::string_view (*meaning)(std::string& scratch, Bytes field);
     bool ownWords; // false where the meaning quotes the frame: the manufacturer's letters
 };
 
-void StartMeaning(std::string& out, Bytes) { out += "стартовый байт длинного кадра"; }
+std::string_view StartMeaning(std::string&, Bytes) { return "стартовый байт длинного кадра"; }
 
-void LengthMeaning(std::string& out, Bytes field) {
-    out += "длина L = ";
-    NumberText(out, field[0]);
-    out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
-    ByteCountText(out, field[0] + 6u);
+// A meaning of the field's single byte: a finished text, or one appended to scratch.
+template <auto meaning> std::string_view OfFirstByte(std::string& scratch, Bytes field) {
+    if constexpr (std::is_invocable_v<decltype(meaning), std::uint8_t>) {
+        return meaning(field[0]);
+    } else {
+        meaning(scratch, field[0]);
+        return scratch;
+    }
 }
 
-void LengthAgainMeaning(std::string& out, Bytes field) {
-    out += "повтор длины L = ";
-    NumberText(out, field[0]);
-}
-
-// A meaning of the field's single byte: appended, or a finished text copied.
-template <auto meaning> void OfFirstByte(std::string& out, Bytes field) {
-    if constexpr (std::is_invocable_v<decltype(meaning), std::uint8_t>) out += meaning(field[0]);
-    else meaning(out, field[0]);
+// A meaning of the field's bytes, appended to scratch.
+template <auto meaning> std::string_view OfBytes(std::string& scratch, Bytes field) {
+    meaning(scratch, field);
+    return scratch;
 }
 
 constexpr std::array<HeadField, 14> Head = {{
     {0, 1, "Старт", StartMeaning, true},
-    {1, 1, "L", LengthMeaning, true},
-    {2, 1, "L (повтор)", LengthAgainMeaning, true},
+    {1, 1, "L", OfFirstByte<LengthMeaning>, true},
+    {2, 1, "L (повтор)", OfFirstByte<LengthAgainMeaning>, true},
     {3, 1, "Старт", StartMeaning, true},
     {4, 1, "C", OfFirstByte<ControlFieldMeaning>, true},
     {5, 1, "A", OfFirstByte<AddressMeaning>, true},
     {6, 1, "CI", OfFirstByte<ControlInformationMeaning>, true},
-    {7, 4, "ID", IdentificationMeaning, true},
-    {11, 2, "Производитель", ManufacturerMeaning, false},
+    {7, 4, "ID", OfBytes<IdentificationMeaning>, true},
+    {11, 2, "Производитель", OfBytes<ManufacturerMeaning>, false},
     {13, 1, "Версия", OfFirstByte<VersionMeaning>, true},
     {14, 1, "Среда", OfFirstByte<MediumMeaning>, true},
     {15, 1, "Номер доступа", OfFirstByte<AccessNumberMeaning>, true},
     {16, 1, "Статус", OfFirstByte<StatusMeaning>, true},
-    {17, 2, "Подпись", SignatureMeaning, true},
+    {17, 2, "Подпись", OfBytes<SignatureMeaning>, true},
 }};
 static_assert(Head.back().offset + Head.back().size == FirstRecordOffset);
 
@@ -116,8 +115,8 @@ public:
         for (const HeadField& field : Head) {
             if (field.offset + field.size > limit) continue;
             name_ = field.name;
-            field.meaning(meaning_, bytes_.subspan(field.offset, field.size));
-            Hand(field.offset, field.size, -1, field.ownWords, meaning_);
+            Hand(field.offset, field.size, -1, field.ownWords,
+                 field.meaning(meaning_, bytes_.subspan(field.offset, field.size)));
         }
     }
 
@@ -269,12 +268,12 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
     case Kind::ControlInformation:
         name_ = "CI";
         meaning_ = "Зорвик разбирает только CI 72 — ";
-        ControlInformationMeaning(meaning_, VariableDataStructure);
+        meaning_ += ControlInformationMeaning(VariableDataStructure);
         if (bytes_[1] < 3) {
             mismatch.found = "поля CI нет: при L < 3 на его месте контрольная сумма";
         } else if (present) {
             meaning_ += "; получен код: ";
-            ControlInformationMeaning(meaning_, static_cast<std::uint8_t>(fault.found));
+            meaning_ += ControlInformationMeaning(static_cast<std::uint8_t>(fault.found));
         }
         break;
     case Kind::TooShort:

@@ -121,6 +121,33 @@ template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::ui
     FirstFit(out, Table, byte);
 }
 
+template <const auto& Table> constexpr void EveryFitText(BuiltText& out, std::uint8_t byte) {
+    EveryFit(out, Table, byte);
+}
+
+constexpr void LengthText(BuiltText& out, std::uint8_t l) {
+    out += "длина L = ";
+    AppendDecimal(out, l);
+    out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
+    AppendByteCount(out, l + 6u);
+}
+
+constexpr void LengthAgainText(BuiltText& out, std::uint8_t l) {
+    out += "повтор длины L = ";
+    AppendDecimal(out, l);
+}
+
+constexpr void VersionText(BuiltText& out, std::uint8_t version) {
+    out += "версия (поколение) прибора: ";
+    AppendDecimal(out, version);
+}
+
+constexpr void AccessNumberText(BuiltText& out, std::uint8_t accessNumber) {
+    out += "номер доступа ";
+    AppendDecimal(out, accessNumber);
+    out += ": счётчик ответов прибора";
+}
+
 // The text that `build` writes for each byte, in byte order.
 template <auto build> constexpr auto ForEachByte = [](auto add) {
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -151,9 +178,13 @@ void ByteCountText(std::string& out, std::size_t count) { AppendByteCount(out, c
 
 std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteTexts<FirstFitText<ControlField>>[c]; }
 
-void AddressMeaning(std::string& out, std::uint8_t a) { FirstFit(out, Address, a); }
+std::string_view LengthMeaning(std::uint8_t l) { return ByteTexts<LengthText>[l]; }
 
-void ControlInformationMeaning(std::string& out, std::uint8_t ci) { FirstFit(out, ControlInformation, ci); }
+std::string_view LengthAgainMeaning(std::uint8_t l) { return ByteTexts<LengthAgainText>[l]; }
+
+std::string_view AddressMeaning(std::uint8_t a) { return ByteTexts<FirstFitText<Address>>[a]; }
+
+std::string_view ControlInformationMeaning(std::uint8_t ci) { return ByteTexts<FirstFitText<ControlInformation>>[ci]; }
 
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber) {
     out += "идентификационный номер ";
@@ -179,10 +210,7 @@ void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufac
     out += "» (три буквы по 5 бит, младший байт первым)";
 }
 
-void VersionMeaning(std::string& out, std::uint8_t version) {
-    out += "версия (поколение) прибора: ";
-    NumberText(out, version);
-}
+std::string_view VersionMeaning(std::uint8_t version) { return ByteTexts<VersionText>[version]; }
 
 void MediumMeaning(std::string& out, std::uint8_t medium) {
     out += "среда ";
@@ -191,13 +219,9 @@ void MediumMeaning(std::string& out, std::uint8_t medium) {
     out += MediumName(medium);
 }
 
-void AccessNumberMeaning(std::string& out, std::uint8_t accessNumber) {
-    out += "номер доступа ";
-    NumberText(out, accessNumber);
-    out += ": счётчик ответов прибора";
-}
+std::string_view AccessNumberMeaning(std::uint8_t accessNumber) { return ByteTexts<AccessNumberText>[accessNumber]; }
 
-void StatusMeaning(std::string& out, std::uint8_t status) { EveryFit(out, Status, status); }
+std::string_view StatusMeaning(std::uint8_t status) { return ByteTexts<EveryFitText<Status>>[status]; }
 
 void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature) {
     if (signature[0] == 0 && signature[1] == 0) {

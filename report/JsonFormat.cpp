@@ -165,11 +165,9 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
     json.BeginArray();
     mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
         JsonRun run(json);
-        run.Open<"offset">(field.offset)
-            .Member<"size">(field.size)
-            .Member<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '})
-            .Member<"name">(PlainText{field.name})
-            .Member<"meaning">(MaybePlainText{field.meaning, field.ownWords});
+        run.OpenWith<"offset", "size", "hex", "name", "meaning">(
+            field.offset, field.size, HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '},
+            PlainText{field.name}, MaybePlainText{field.meaning, field.ownWords});
         if (field.mismatch) run.Member<"expected">(field.mismatch->expected).Member<"found">(field.mismatch->found);
         run.Close();
     });

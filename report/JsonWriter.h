@@ -271,6 +271,17 @@ public:
     template <JsonName Name, class T> JsonRun& Member(const T& value) {
         return Named<Name, 1>("", json_text::AsValue(value));
     }
+    // {"a":x,"b":y — an object and its first members, with one check for the
+    // room of them all: for a small object written many times over.
+    template <JsonName First, JsonName... Rest, class T, class... Ts>
+    JsonRun& OpenWith(const T& value, const Ts&... values) {
+        char* at = Room(1 + NamedBytes<First, 0>(value) + (NamedBytes<Rest, 1>(values) + ... + 0));
+        *at++ = '{';
+        at = WriteNamed<First, 0>(at, json_text::AsValue(value));
+        ((at = WriteNamed<Rest, 1>(at, json_text::AsValue(values))), ...);
+        at_ = at;
+        return *this;
+    }
     // ,"name": — a member whose value the caller writes next.
     template <JsonName Name> JsonRun& Key() { return Named<Name, 1>("", json_text::NoValue{}); }
     JsonRun& Close() { return Put('}'); }
@@ -300,14 +311,19 @@ private:
     // for the room of them all.
     template <JsonName Name, int WithComma, std::size_t N, class V>
     JsonRun& Named(const char (&opening)[N], const V& value) {
-        constexpr std::size_t nameSize = Name.text.size() - 1 + WithComma;
-        char* at = Room(N - 1 + nameSize + json_text::MostBytes(value));
+        char* at = Room(N - 1 + NamedBytes<Name, WithComma>(value));
         at = json_text::Copy(at, opening);
-        std::memcpy(at, Name.text.data() + 1 - WithComma, nameSize);
-        at += nameSize;
-        at = json_text::Write(at, value);
-        at_ = at;
+        at_ = WriteNamed<Name, WithComma>(at, value);
         return *this;
+    }
+    template <JsonName Name, int WithComma> static constexpr std::size_t NameBytes = Name.text.size() - 1 + WithComma;
+    // At most how many bytes a member takes, and writing it at a cursor with that room.
+    template <JsonName Name, int WithComma, class T> static constexpr std::size_t NamedBytes(const T& value) {
+        return NameBytes<Name, WithComma> + json_text::MostBytes(json_text::AsValue(value));
+    }
+    template <JsonName Name, int WithComma, class V> static char* WriteNamed(char* at, const V& value) {
+        std::memcpy(at, Name.text.data() + 1 - WithComma, NameBytes<Name, WithComma>);
+        return json_text::Write(at + NameBytes<Name, WithComma>, value);
     }
 
     JsonWriter& json_;
