@@ -49,13 +49,16 @@ int DigitCount(std::uint64_t n) {
     return count + (n >= 10) + (n >= 100) + (n >= 1000);
 }
 
-// n's digits at `at`; returns their end.
+} // namespace
+
 char* WholeDigits(char* at, std::uint64_t n) {
     if (n < 1000) return SmallWholeDigits(at, static_cast<unsigned>(n));
     const int count = DigitCount(n);
     DigitsBefore(at + count, n, count);
     return at + count;
 }
+
+namespace {
 
 // m / 10^places at `at`: the whole part, the point and exactly `places`
 // digits (0.001 is m = 1 with three places).
@@ -71,8 +74,8 @@ char* PlacedDigits(char* at, std::uint64_t m, int places) {
 // m that fits is the smallest. A whole number needs no division. -1 when
 // there is none.
 int FewestPlaces(double size, std::uint64_t& m) {
-    if (const auto whole = static_cast<std::uint64_t>(size); static_cast<double>(whole) == size) {
-        m = whole;
+    if (const auto whole = static_cast<std::int64_t>(size); static_cast<double>(whole) == size) {
+        m = static_cast<std::uint64_t>(whole);
         return 0;
     }
     for (int places = 1; places <= MostPlaces; ++places) {
@@ -90,7 +93,7 @@ int FewestPlaces(double size, std::uint64_t& m) {
 } // namespace
 
 // Writing the digits of m is much cheaper than either general conversion.
-char* ShortDecimal(char* at, double value) {
+char* ShortDecimalOfAnySize(char* at, double value) {
     const double size = std::fabs(value);
     if (!(size < WholeLimit)) return nullptr; // NaN and the infinities too
     std::uint64_t m = 0;

@@ -36,11 +36,26 @@ inline char* SmallWholeDigits(char* at, unsigned n) {
     return at + text.size;
 }
 
+// n in decimal digits at `at` (at most 20 bytes, and SmallWholeRoom below
+// 1000); returns their end.
+char* WholeDigits(char* at, std::uint64_t n);
+
+// ShortDecimal for every value but the small whole numbers.
+[[nodiscard]] char* ShortDecimalOfAnySize(char* at, double value);
+
 // When m / 10^k, with m an integer and k at most 9, is the value itself,
 // writes the digits of the smallest such m with a point k places from the
 // right (at most 27 bytes at `at`) and returns their end; such digits read
 // back to the same double. Otherwise writes nothing and returns nullptr.
-[[nodiscard]] char* ShortDecimal(char* at, double value);
+// Most values and multipliers are small whole numbers (0, 1, a count): they
+// are written here, without a call.
+[[nodiscard]] inline char* ShortDecimal(char* at, double value) {
+    if (value >= 0 && value < 1000) {
+        const auto n = static_cast<unsigned>(value);
+        if (n == value) return SmallWholeDigits(at, n); // -0 too, written "0" as m = 0 is
+    }
+    return ShortDecimalOfAnySize(at, value);
+}
 
 // The value in the general format with 15 significant digits, as
 // std::to_chars writes it with std::chars_format::general and precision 15:
