@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
 
 namespace mbus {
@@ -130,26 +131,33 @@ DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
 }
 
 // A new record's value is the unsigned zero that a record without data
-// keeps, so the value is assigned once. run holds the data bytes and
-// whatever follows them in the frame.
+// keeps, so the value is set once. That zero owns nothing: the value is made
+// in its place, skipping the step of an assignment that first destroys the
+// alternative held.
+template <class Value> void SetNewValue(Block& record, Value value) {
+    std::construct_at(&record.varValue, std::move(value));
+}
+
+// Decodes the data bytes of a record just made. run holds them and whatever
+// follows them in the frame.
 void DecodeValue(Block& record, std::span<const std::uint8_t> run) {
     const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
     const auto number = [&] { return LowByteFirst(run, bytes.size()); };
     switch (record.VType) {
-    case ValueTypes::vtBCD: record.varValue = Bcd(bytes); break;
-    case ValueTypes::vtInt: record.varValue = static_cast<std::int32_t>(number()); break;
-    case ValueTypes::vtShort: record.varValue = static_cast<std::int8_t>(bytes[0]); break;
-    case ValueTypes::vtSmall: record.varValue = static_cast<std::int16_t>(number()); break;
-    case ValueTypes::vtBigInt: record.varValue = static_cast<std::int64_t>(number()); break;
+    case ValueTypes::vtBCD: SetNewValue(record, Bcd(bytes)); break;
+    case ValueTypes::vtInt: SetNewValue(record, static_cast<std::int32_t>(number())); break;
+    case ValueTypes::vtShort: SetNewValue(record, static_cast<std::int8_t>(bytes[0])); break;
+    case ValueTypes::vtSmall: SetNewValue(record, static_cast<std::int16_t>(number())); break;
+    case ValueTypes::vtBigInt: SetNewValue(record, static_cast<std::int64_t>(number())); break;
     case ValueTypes::vtSingle: {
         float single = 0;
         std::memcpy(&single, bytes.data(), sizeof single);
-        record.varValue = static_cast<double>(single);
+        SetNewValue(record, static_cast<double>(single));
         break;
     }
     case ValueTypes::vtStr:
-        record.varValue = ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}};
+        SetNewValue(record, ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}});
         break;
     case ValueTypes::vtDate:
     case ValueTypes::vtDateTime: break; // dates come from the description step
@@ -197,7 +205,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         record.DB = SplitDIFTable[record.DIF];
         record.DE = DecodeDIFE(record.DIFE, record.DB.LSB);
         DecodeValue(record, run);
-        DescribeVIF(record);
+        DescribeVIF(record, RecordTexts::OwnNothing);
         if (hook) hook(record);
     }
     if (reader.AtLastByte()) {
