@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string_view>
 
 namespace mbus {
 namespace {
@@ -17,39 +16,91 @@ double NearestWhole(double x) {
     return x >= 0 ? (x + TwoTo52) - TwoTo52 : (x - TwoTo52) + TwoTo52;
 }
 
+constexpr int MostPlaces = 9;
+constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+constexpr std::uint64_t WholePowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000,
+                                              1000000000};
+// Below 10^15 a double holds every integer, and value·10^k within a few of its
+// last bits of an integer m is m itself (NearestWhole needs below 2^52).
+constexpr double WholeLimit = 1e15;
+
+// The digits of n, two at a time from a table: "00" to "99".
+constexpr auto DigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t n = 0; n < 100; ++n) {
+        pairs[2 * n] = static_cast<char>('0' + n / 10);
+        pairs[2 * n + 1] = static_cast<char>('0' + n % 10);
+    }
+    return pairs;
+}();
+
+// The last `width` digits of n, leading zeros included, ending at `end`.
+void DigitsBefore(char* end, std::uint64_t n, int width) {
+    for (; width >= 2; width -= 2, n /= 100) {
+        end -= 2;
+        std::memcpy(end, &DigitPairs[2 * (n % 100)], 2);
+    }
+    if (width == 1) end[-1] = static_cast<char>('0' + n % 10);
+}
+
+int DigitCount(std::uint64_t n) {
+    int count = 1;
+    for (; n >= 10000; n /= 10000) count += 4;
+    return count + (n >= 10) + (n >= 100) + (n >= 1000);
+}
+
+} // namespace
+
+char* WholeDigits(char* at, std::uint64_t n) {
+    if (n < 1000) return SmallWholeDigits(at, static_cast<unsigned>(n));
+    const int count = DigitCount(n);
+    DigitsBefore(at + count, n, count);
+    return at + count;
+}
+
+namespace {
+
+// m / 10^places at `at`: the whole part, the point and exactly `places`
+// digits (0.001 is m = 1 with three places).
+char* PlacedDigits(char* at, std::uint64_t m, int places) {
+    at = WholeDigits(at, m / WholePowersOfTen[places]);
+    *at++ = '.';
+    DigitsBefore(at + places, m % WholePowersOfTen[places], places);
+    return at + places;
+}
+
+// The fewest places, at most MostPlaces, at which size = m / 10^places for a
+// whole m, and that m; the places are tried from the fewest on, so the first
+// m that fits is the smallest. A whole number needs no division. -1 when
+// there is none.
+int FewestPlaces(double size, std::uint64_t& m) {
+    if (const auto whole = static_cast<std::int64_t>(size); static_cast<double>(whole) == size) {
+        m = static_cast<std::uint64_t>(whole);
+        return 0;
+    }
+    for (int places = 1; places <= MostPlaces; ++places) {
+        const double scaled = size * PowersOfTen[places];
+        if (scaled >= WholeLimit) return -1;
+        const double nearest = NearestWhole(scaled);
+        if (nearest / PowersOfTen[places] == size) {
+            m = static_cast<std::uint64_t>(nearest);
+            return places;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
 // Writing the digits of m is much cheaper than either general conversion.
-char* ShortDecimal(char* at, double value) {
-    if (value > -1000 && value < 1000) {
-        const int whole = static_cast<int>(value);
-        if (whole == value) { // -0 too, written "0" as m = 0 would be
-            if (whole < 0) *at++ = '-';
-            return SmallWholeDigits(at, static_cast<unsigned>(whole < 0 ? -whole : whole));
-        }
-    }
-    static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    for (int k = 0; k < 10; ++k) {
-        const double scaled = value * PowersOfTen[k];
-        if (std::fabs(scaled) >= 1e15) return nullptr; // below 2^52, as NearestWhole needs
-        const double m = NearestWhole(scaled);
-        if (m / PowersOfTen[k] != value) continue;
-        if (m < 0) *at++ = '-';
-        const auto magnitude = static_cast<long long>(std::fabs(m));
-        if (k == 0) return std::to_chars(at, at + 24, magnitude).ptr;
-        char digits[24];
-        const std::string_view number(digits, std::to_chars(digits, digits + sizeof digits, magnitude).ptr);
-        const auto point = static_cast<std::ptrdiff_t>(number.size()) - k;
-        if (point <= 0) {
-            at = std::copy_n("0.", 2, at);
-            at = std::fill_n(at, -point, '0');
-            return std::copy(number.begin(), number.end(), at);
-        }
-        at = std::copy_n(number.begin(), point, at);
-        *at++ = '.';
-        return std::copy(number.begin() + point, number.end(), at);
-    }
-    return nullptr;
+char* ShortDecimalOfAnySize(char* at, double value) {
+    const double size = std::fabs(value);
+    if (!(size < WholeLimit)) return nullptr; // NaN and the infinities too
+    std::uint64_t m = 0;
+    const int places = FewestPlaces(size, m);
+    if (places < 0) return nullptr;
+    if (value < 0) *at++ = '-'; // not for -0, written "0" as m = 0 is
+    return places == 0 ? WholeDigits(at, m) : PlacedDigits(at, m, places);
 }
 
 // Between 10^-4 and 10^14 the general format is fixed-point, and the digits

@@ -9,10 +9,12 @@
 #include "TaggedValue.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <variant>
 
 namespace report {
@@ -83,55 +85,75 @@ std::optional<double> DatabaseValue(const mbus::Block& record) {
 MaybePlainText TableText(const mbus::RecordText& text) { return {text, text.IsLasting()}; }
 
 // Each offset of a run of frame bytes: [19,20,21].
-void Offsets(JsonRun& run, mbus::FrameSpan span) {
-    run.Put('[');
-    for (std::size_t offset = span.offset; offset < span.end(); ++offset) {
-        if (offset != span.offset) run.Put(',');
-        run.Value(offset);
+struct OffsetList {
+    mbus::FrameSpan span;
+};
+constexpr std::size_t MostBytes(OffsetList list) { return 2 + list.span.size * (1 + json_text::MostBytes(list.span.size)); }
+char* Write(char* at, OffsetList list) {
+    *at++ = '[';
+    for (std::size_t offset = list.span.offset; offset < list.span.end(); ++offset) {
+        if (offset != list.span.offset) *at++ = ',';
+        at = json_text::Write(at, offset);
     }
-    run.Put(']');
+    *at++ = ']';
+    return at;
 }
 
-// Where each part of the record was read from.
-void Places(JsonRun& run, const mbus::BlockPlaces& places) {
-    run.Open<"dif">(places.DIF).Key<"dife">();
-    Offsets(run, places.DIFE);
-    run.Member<"vif">(places.VIF).Member<"unit">(places.UnitCount).Key<"vife">();
-    Offsets(run, places.VIFE);
-    run.Member<"length">(places.Length).Member<"data">(places.Data.offset).Close();
+// Where each part of the record was read from: an object of fixed members.
+struct PlacesObject {
+    const mbus::BlockPlaces& places;
+};
+auto Members(const mbus::BlockPlaces& places) {
+    return std::tuple(JsonOpening<"dif">(places.DIF), JsonMember<"dife">(OffsetList{places.DIFE}),
+                      JsonMember<"vif">(places.VIF), JsonMember<"unit">(places.UnitCount),
+                      JsonMember<"vife">(OffsetList{places.VIFE}), JsonMember<"length">(places.Length),
+                      JsonMember<"data">(places.Data.offset), JsonClose);
 }
+std::size_t MostBytes(PlacesObject object) {
+    return std::apply([](const auto&... members) { return json_text::MostBytesOfAll(members...); },
+                      Members(object.places));
+}
+char* Write(char* at, PlacesObject object) {
+    return std::apply([at](const auto&... members) { return json_text::WriteAll(at, members...); },
+                      Members(object.places));
+}
+
+// A number's JSON text, written once: a record's database value is most
+// often its scaled value again (a database multiplier of 1).
+struct NumberText {
+    std::array<char, json_text::MostBytes(0.0)> bytes;
+    std::size_t size;
+
+    explicit NumberText(const std::optional<double>& value)
+        : size(static_cast<std::size_t>(json_text::Write(bytes.data(), value) - bytes.data())) {}
+    [[nodiscard]] json_text::Written Json() const { return {{bytes.data(), size}}; }
+};
 
 void Record(JsonWriter& json, int index, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
     const bool isNumber = !IsDate(record) && record.VType != mbus::ValueTypes::vtStr;
     const double scaled = isNumber ? mbus::ValueAsDouble(record.varValue) * record.DV.Mult : 0;
+    const NumberText scaledText(isNumber ? std::optional(scaled) : std::nullopt);
+    const bool databaseValueIsScaled = isNumber && record.VORLA_MULT == 1; // x·1 is x, NaN and -0 too
+    const NumberText databaseText(databaseValueIsScaled ? std::nullopt
+                                  : isNumber            ? std::optional(scaled * record.VORLA_MULT)
+                                                        : DatabaseValue(record));
     JsonRun run(json);
-    run.Open<"n">(index + 1)
-        .Member<"offset">(record.Places.Record().offset)
-        .Member<"size">(record.Places.Record().size)
-        .Key<"places">();
-    Places(run, record.Places);
-    run.Member<"dif">(HexByte{record.DIF})
-        .Member<"dife">(HexBytes{record.DIFE.span()})
-        .Member<"vif">(HexByte{record.VIF})
-        .Member<"vife">(HexBytes{record.VIFE.span()})
-        .Member<"data">(HexBytes{record.Value.span()})
-        .Member<"type">(PlainText{mbus::ValueTypeName(record.VType)})
-        .Key<"value">();
+    run.Members(JsonOpening<"n">(index + 1), JsonMember<"offset">(record.Places.Record().offset),
+                JsonMember<"size">(record.Places.Record().size), JsonMember<"places">(PlacesObject{record.Places}),
+                JsonMember<"dif">(HexByte{record.DIF}), JsonMember<"dife">(HexBytes{record.DIFE.span()}),
+                JsonMember<"vif">(HexByte{record.VIF}), JsonMember<"vife">(HexBytes{record.VIFE.span()}),
+                JsonMember<"data">(HexBytes{record.Value.span()}),
+                JsonMember<"type">(PlainText{mbus::ValueTypeName(record.VType)}));
+    run.Key<"value">();
     Value(run, record);
-    run.Member<"scaled">(isNumber ? std::optional(scaled) : std::nullopt)
-        .Member<"description">(TableText(record.DV.Description))
-        .Member<"unit">(TableText(record.DV.asUnit))
-        .Member<"mult">(record.DV.Mult)
-        .Member<"subunit">(record.DE.DeviceUnit)
-        .Member<"tariff">(record.DE.Tariff)
-        .Member<"storage">(record.DE.StorageNumber)
-        .Member<"function">(record.DB.FunctionField)
-        .Member<"db_code">(record.VORLA_DB_CODE)
-        .Member<"db_mult">(record.VORLA_MULT)
-        .Member<"db_value">(isNumber ? std::optional(scaled * record.VORLA_MULT) : DatabaseValue(record))
-        .Close();
+    run.Members(JsonMember<"scaled">(scaledText.Json()), JsonMember<"description">(TableText(record.DV.Description)),
+                JsonMember<"unit">(TableText(record.DV.asUnit)), JsonMember<"mult">(record.DV.Mult),
+                JsonMember<"subunit">(record.DE.DeviceUnit), JsonMember<"tariff">(record.DE.Tariff),
+                JsonMember<"storage">(record.DE.StorageNumber), JsonMember<"function">(record.DB.FunctionField),
+                JsonMember<"db_code">(record.VORLA_DB_CODE), JsonMember<"db_mult">(record.VORLA_MULT),
+                JsonMember<"db_value">(databaseValueIsScaled ? scaledText.Json() : databaseText.Json()), JsonClose);
 }
 
 // Where the frame came from, then the frame's size.

@@ -52,7 +52,11 @@ char* EscapedByte(char* at, char byte) {
 
 namespace json_text {
 
-char* LongInteger(char* at, long long value) { return std::to_chars(at, at + MostBytes(value), value).ptr; }
+char* LongInteger(char* at, long long value) {
+    if (value >= 0) return mbus::WholeDigits(at, static_cast<std::uint64_t>(value));
+    *at++ = '-';
+    return mbus::WholeDigits(at, 0 - static_cast<std::uint64_t>(value)); // LLONG_MIN too
+}
 
 char* UnusualDouble(char* at, double value) {
     if (std::isnan(value)) return Copy(at, "\"NAN\"");

@@ -35,6 +35,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace report {
 
@@ -130,7 +132,7 @@ constexpr std::size_t MostBytes(std::integral auto) { return 20; }
 inline char* Write(char* at, std::integral auto integer) {
     const auto value = static_cast<long long>(integer);
     if (value < 0 || value >= 1000) return LongInteger(at, value);
-    return mbus::SmallWholeDigits(at, static_cast<unsigned>(value));
+    return mbus::SmallWholeDigits(at, static_cast<unsigned>(value)); // within the 20 bytes
 }
 
 // The shortest text that reads back to the same double; NaN and the
@@ -190,12 +192,76 @@ struct NoValue {};
 constexpr std::size_t MostBytes(NoValue) { return 0; }
 inline char* Write(char* at, NoValue) { return at; }
 
+// A value's JSON text written beforehand, copied as it stands: for a value
+// that stands in a document more than once.
+struct Written {
+    std::string_view json;
+};
+constexpr std::size_t MostBytes(Written text) { return text.json.size(); }
+inline char* Write(char* at, Written text) {
+    assert(!text.json.empty()); // every JSON value has a character at least, and an empty view may hold no pointer
+    std::memcpy(at, text.json.data(), text.json.size());
+    return at + text.json.size();
+}
+
+// A single character: a bracket or a comma.
+struct Mark {
+    char c;
+};
+constexpr std::size_t MostBytes(Mark) { return 1; }
+inline char* Write(char* at, Mark mark) {
+    *at = mark.c;
+    return at + 1;
+}
+
+// What stands before a member's name: the object's opening brace (its first
+// member), nothing (the first member of an object begun apart) or a comma.
+enum class Lead { Brace, Nothing, Comma };
+
+// A member: its lead, its name and its value, written in one go.
+template <JsonName Name, Lead lead, class T> struct Named {
+    T value;
+};
+template <JsonName Name, Lead lead, class T> constexpr std::size_t MostBytes(const Named<Name, lead, T>& member) {
+    return Name.text.size() + MostBytes(member.value); // a brace stands where the comma would
+}
+template <JsonName Name, Lead lead, class T> char* Write(char* at, const Named<Name, lead, T>& member) {
+    if constexpr (lead == Lead::Brace) *at++ = '{';
+    constexpr std::size_t skip = lead == Lead::Comma ? 0 : 1; // the name's text begins with its comma
+    std::memcpy(at, Name.text.data() + skip, Name.text.size() - skip);
+    return Write(at + Name.text.size() - skip, member.value);
+}
+
 // Strings of the other kinds of text, as views.
 inline std::string_view AsValue(const std::string& utf8) { return utf8; }
 inline std::string_view AsValue(const char* utf8) { return utf8; }
 template <class T> const T& AsValue(const T& value) { return value; }
+template <class T> using ValueOf = std::remove_cvref_t<decltype(AsValue(std::declval<const T&>()))>;
+
+// The pieces one after another, with room for all of them at `at`. The calls
+// are unqualified, so that a document's own kinds of value (a list of
+// offsets, say) are written by the MostBytes and Write beside them.
+template <class... Pieces> constexpr std::size_t MostBytesOfAll(const Pieces&... pieces) {
+    return (MostBytes(pieces) + ... + 0);
+}
+template <class... Pieces> char* WriteAll(char* at, const Pieces&... pieces) {
+    ((at = Write(at, pieces)), ...);
+    return at;
+}
 
 } // namespace json_text
+
+// The pieces of JsonRun::Members: {"name":value, "name":value, ,"name":value, }.
+template <JsonName Name, class T> auto JsonOpening(const T& value) {
+    return json_text::Named<Name, json_text::Lead::Brace, json_text::ValueOf<T>>{json_text::AsValue(value)};
+}
+template <JsonName Name, class T> auto JsonFirst(const T& value) {
+    return json_text::Named<Name, json_text::Lead::Nothing, json_text::ValueOf<T>>{json_text::AsValue(value)};
+}
+template <JsonName Name, class T> auto JsonMember(const T& value) {
+    return json_text::Named<Name, json_text::Lead::Comma, json_text::ValueOf<T>>{json_text::AsValue(value)};
+}
+inline constexpr json_text::Mark JsonClose{'}'};
 
 class JsonRun;
 
@@ -259,29 +325,23 @@ public:
     JsonRun& operator=(const JsonRun&) = delete;
 
     // {"name":value — an object and its first member.
-    template <JsonName Name, class T> JsonRun& Open(const T& value) {
-        return Named<Name, 0>("{", json_text::AsValue(value));
-    }
+    template <JsonName Name, class T> JsonRun& Open(const T& value) { return Members(JsonOpening<Name>(value)); }
     // "name":value — a member of an object the writer began: the run's own
     // comma stands before it when members came before.
-    template <JsonName Name, class T> JsonRun& First(const T& value) {
-        return Named<Name, 0>("", json_text::AsValue(value));
-    }
+    template <JsonName Name, class T> JsonRun& First(const T& value) { return Members(JsonFirst<Name>(value)); }
     // ,"name":value — every member after the first.
-    template <JsonName Name, class T> JsonRun& Member(const T& value) {
-        return Named<Name, 1>("", json_text::AsValue(value));
-    }
+    template <JsonName Name, class T> JsonRun& Member(const T& value) { return Members(JsonMember<Name>(value)); }
     // ,"name": — a member whose value the caller writes next.
-    template <JsonName Name> JsonRun& Key() { return Named<Name, 1>("", json_text::NoValue{}); }
-    JsonRun& Close() { return Put('}'); }
-    JsonRun& Put(char c) {
-        *Room(1) = c;
-        ++at_;
-        return *this;
-    }
-    template <class T> JsonRun& Value(const T& value) {
-        const auto& v = json_text::AsValue(value);
-        at_ = json_text::Write(Room(json_text::MostBytes(v)), v);
+    template <JsonName Name> JsonRun& Key() { return Members(JsonMember<Name>(json_text::NoValue{})); }
+    JsonRun& Close() { return Members(JsonClose); }
+    JsonRun& Put(char c) { return Members(json_text::Mark{c}); }
+    template <class T> JsonRun& Value(const T& value) { return Members(json_text::AsValue(value)); }
+
+    // Members (JsonOpening, JsonMember..., JsonClose) and values one after
+    // another, after one check for the room of them all: for the members
+    // that always stand together, as most of a record's do.
+    template <class... Pieces> JsonRun& Members(const Pieces&... pieces) {
+        at_ = json_text::WriteAll(Room(json_text::MostBytesOfAll(pieces...)), pieces...);
         return *this;
     }
 
@@ -294,20 +354,6 @@ private:
             end_ = room.end;
         }
         return at_;
-    }
-    // The opening (a brace or nothing), the name from its comma (WithComma)
-    // or from its opening quote, and the value when there is one: one check
-    // for the room of them all.
-    template <JsonName Name, int WithComma, std::size_t N, class V>
-    JsonRun& Named(const char (&opening)[N], const V& value) {
-        constexpr std::size_t nameSize = Name.text.size() - 1 + WithComma;
-        char* at = Room(N - 1 + nameSize + json_text::MostBytes(value));
-        at = json_text::Copy(at, opening);
-        std::memcpy(at, Name.text.data() + 1 - WithComma, nameSize);
-        at += nameSize;
-        at = json_text::Write(at, value);
-        at_ = at;
-        return *this;
     }
 
     JsonWriter& json_;

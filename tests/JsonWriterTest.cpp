@@ -157,6 +157,13 @@ TEST(JsonWriter, ShortDecimalsAndSpecialValuesAsWritten) {
         {0.001, "0.001"},
         {16641, "16641"},
         {1e-9, "0.000000001"},
+        {1e-10, "1e-10"},
+        {999, "999"},
+        {999.5, "999.5"},
+        {-1234, "-1234"},
+        {123456.789, "123456.789"},
+        {999999999999999, "999999999999999"},
+        {1e15, "1e+15"},
         {std::nan(""), "\"NAN\""},
         {std::numeric_limits<double>::infinity(), "\"INF\""},
         {-std::numeric_limits<double>::infinity(), "\"-INF\""},
@@ -178,33 +185,48 @@ TEST(JsonWriter, IntegersOfEveryWidth) {
         json.Value(std::int64_t{std::numeric_limits<std::int64_t>::min()});
         json.Value(9);
         json.Value(10);
+        json.Value(999);
+        json.Value(1000);
+        json.Value(-1);
+        json.Value(std::uint32_t{4294967295});
+        json.Value(std::int64_t{std::numeric_limits<std::int64_t>::max()});
         json.EndArray();
     }
-    EXPECT_EQ(out, "[-128,255,-9223372036854775808,9,10]");
+    EXPECT_EQ(out, "[-128,255,-9223372036854775808,9,10,999,1000,-1,4294967295,9223372036854775807]");
 }
 
 // A run writes one value of its container, after a comma when one came
-// before; its members carry their own commas, the first one none.
+// before; its members carry their own commas, the first one none. Members
+// one at a time and a group of them at once write the same.
 TEST(JsonWriter, RunsWriteObjectsOfAFixedShape) {
     const MaybePlainText texts[] = {{"ab", true}, {"\"", false}};
-    std::string out;
-    {
-        JsonWriter json(out);
-        json.BeginArray();
-        for (int k = 0; k < 2; ++k) {
-            JsonRun run(json);
-            run.Open<"n">(k).Member<"hex">(HexBytes{{}, ' '}).Key<"list">().Put('[').Value(std::nullopt).Put(']');
-            run.Member<"text">(texts[k]).Close();
+    for (const bool grouped : {false, true}) {
+        std::string out;
+        {
+            JsonWriter json(out);
+            json.BeginArray();
+            for (int k = 0; k < 2; ++k) {
+                JsonRun run(json);
+                if (grouped) {
+                    run.Members(JsonOpening<"n">(k), JsonMember<"hex">(HexBytes{{}, ' '}),
+                                JsonMember<"list">(json_text::Written{"[null]"}), JsonMember<"text">(texts[k]),
+                                JsonClose);
+                    continue;
+                }
+                run.Open<"n">(k).Member<"hex">(HexBytes{{}, ' '}).Key<"list">().Put('[').Value(std::nullopt).Put(']');
+                run.Member<"text">(texts[k]).Close();
+            }
+            json.Value(true);
+            json.EndArray();
         }
-        json.Value(true);
-        json.EndArray();
+        EXPECT_EQ(out, "[{\"n\":0,\"hex\":\"\",\"list\":[null],\"text\":\"ab\"},"
+                       "{\"n\":1,\"hex\":\"\",\"list\":[null],\"text\":\"\\\"\"},true]");
     }
-    EXPECT_EQ(out, "[{\"n\":0,\"hex\":\"\",\"list\":[null],\"text\":\"ab\"},"
-                   "{\"n\":1,\"hex\":\"\",\"list\":[null],\"text\":\"\\\"\"},true]");
 }
 
 // The room a run asks for is made wherever the run stands, also in the
-// middle of an object whose members add up to more than the writer's stretch.
+// middle of an object whose members add up to more than the writer's stretch,
+// one member at a time or a group at once.
 TEST(JsonWriter, RunsGrowTheTextMidway) {
     const std::string longText(700, 'a');
     const std::vector<std::uint8_t> bytes(300, 0xAB);
@@ -213,7 +235,10 @@ TEST(JsonWriter, RunsGrowTheTextMidway) {
         JsonWriter json(out);
         JsonRun run(json);
         run.Open<"first">(PlainText{longText});
-        for (int k = 0; k < 20; ++k) run.Member<"text">(longText).Member<"hex">(HexBytes{bytes, ' '}).Member<"n">(k);
+        for (int k = 0; k < 20; ++k) {
+            if (k % 2 == 0) run.Member<"text">(longText).Member<"hex">(HexBytes{bytes, ' '}).Member<"n">(k);
+            else run.Members(JsonMember<"text">(longText), JsonMember<"hex">(HexBytes{bytes, ' '}), JsonMember<"n">(k));
+        }
         run.Close();
     }
     const QJsonObject object = QJsonDocument::fromJson(QByteArray::fromStdString(out)).object();
