@@ -17,13 +17,19 @@ void StoreTimePoint(TimePoint kind, Block& record);
 // The decoder's own texts, from tables checked while compiling, handed to records.
 struct LastingTexts {
     [[nodiscard]] static RecordText Of(std::string_view text) noexcept { return RecordText::Lasting(text); }
+    // For a text that owns nothing, as those of a record just made.
+    static void Point(RecordText& text, std::string_view lasting) noexcept { text.PointAt(lasting); }
 };
+
+// What the texts of a record to describe may hold: those of a record the
+// scan has just made own nothing, so describing it skips letting them go.
+enum class RecordTexts : bool { MayOwn, OwnNothing };
 
 // Gives a scanned record its description, unit, multiplier and plant-database
 // code from the description table, then the pulse and function suffixes; a
 // time point also gets its date decoded. Throws EMbusError for 0xFB or 0xFD
 // without a VIFE. Inline: the scan runs it for every record.
-inline void DescribeVIF(Block& record) {
+inline void DescribeVIF(Block& record, RecordTexts texts = RecordTexts::MayOwn) {
     const bool extension = record.VIF == MainExtensionVif || record.VIF == AlternateExtensionVif;
     const RowMeaning& meaning = extension ? ExtensionMeaning(record) : MeaningOf(Tested::Vif, record.VIF);
 
@@ -33,8 +39,12 @@ inline void DescribeVIF(Block& record) {
     const int function = record.DB.FunctionField & 0x03;
 
     record.DV.lCode = meaning.lCode;
-    record.DV.Description = LastingTexts::Of(meaning.descriptions[(pulse ? 4 : 0) + function]);
-    record.DV.asUnit = LastingTexts::Of(meaning.units[pulse ? 1 : 0]);
+    const auto setText = [texts](RecordText& text, std::string_view lasting) {
+        if (texts == RecordTexts::OwnNothing) LastingTexts::Point(text, lasting);
+        else text = LastingTexts::Of(lasting);
+    };
+    setText(record.DV.Description, meaning.descriptions[(pulse ? 4 : 0) + function]);
+    setText(record.DV.asUnit, meaning.units[pulse ? 1 : 0]);
     record.DV.Mult = meaning.mult;
     record.VORLA_DB_CODE = pulse || function != 0 ? NoDb : meaning.dbCode;
     record.VORLA_MULT = meaning.vorlaMult;

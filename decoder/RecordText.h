@@ -75,6 +75,9 @@ private:
         lasting.view_ = text;
         return lasting;
     }
+    // Points a text that owns nothing, as each text of a record the decoder
+    // has just made, at a lasting text: no owned text to let go first.
+    void PointAt(std::string_view lasting) noexcept { view_ = lasting; }
 
     std::unique_ptr<const std::string> owned_; // a caller's text; empty while view_ is a lasting one
     std::string_view view_ = "";

@@ -6,9 +6,10 @@
 #include "Mask.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
+#include <memory>
 #include <span>
-#include <type_traits>
 
 namespace mbus {
 namespace {
@@ -29,10 +30,12 @@ public:
     // Fills the list with the next n bytes; only called when they lie inside the received data.
     FrameSpan Take(std::size_t n, ByteList& into) {
         const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
-        into.assign_prefix({data_ + position_, size_ - position_}, n);
+        into.assign_prefix(Rest(), n);
         position_ += n;
         return span;
     }
+    // The bytes from the one that Next reads to the frame's end.
+    [[nodiscard]] std::span<const std::uint8_t> Rest() const noexcept { return {data_ + position_, size_ - position_}; }
     // The frame offset of the byte that Next reads.
     [[nodiscard]] std::uint16_t Offset() const noexcept { return static_cast<std::uint16_t>(position_); }
     [[nodiscard]] bool Overran(std::size_t more = 0) const noexcept { return position_ + more > size_; }
@@ -71,10 +74,20 @@ void ReadPlainTextUnit(RecordReader& reader, Block& record) {
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.
 constexpr MaskText PlainTextVif = "E111 1100";
 
-template <class Integer> Integer LittleEndian(std::span<const std::uint8_t> bytes) {
-    std::make_unsigned_t<Integer> value = 0;
-    for (std::size_t k = bytes.size(); k-- > 0;) value = static_cast<decltype(value)>((value << 8) | bytes[k]);
-    return static_cast<Integer>(value);
+// The first n (at most 8) bytes of run as an unsigned number, low byte first.
+// On a little-endian host with 8 bytes at hand this is one fixed-size load with
+// the bytes past n masked off; elsewhere, and at the frame's end, byte by byte.
+std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noexcept {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (run.size() >= sizeof(std::uint64_t)) {
+            std::uint64_t value = 0;
+            std::memcpy(&value, run.data(), sizeof value);
+            return n == sizeof value ? value : value & ((std::uint64_t{1} << (8 * n)) - 1);
+        }
+    }
+    std::uint64_t value = 0;
+    for (std::size_t k = n; k-- > 0;) value = (value << 8) | run[k];
+    return value;
 }
 
 // Each byte's two hex digits read as decimal; a pair with a non-decimal digit counts 0.
@@ -118,24 +131,33 @@ DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
 }
 
 // A new record's value is the unsigned zero that a record without data
-// keeps, so the value is assigned once.
-void DecodeValue(Block& record) {
+// keeps, so the value is set once. That zero owns nothing: the value is made
+// in its place, skipping the step of an assignment that first destroys the
+// alternative held.
+template <class Value> void SetNewValue(Block& record, Value value) {
+    std::construct_at(&record.varValue, std::move(value));
+}
+
+// Decodes the data bytes of a record just made. run holds them and whatever
+// follows them in the frame.
+void DecodeValue(Block& record, std::span<const std::uint8_t> run) {
     const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
+    const auto number = [&] { return LowByteFirst(run, bytes.size()); };
     switch (record.VType) {
-    case ValueTypes::vtBCD: record.varValue = Bcd(bytes); break;
-    case ValueTypes::vtInt: record.varValue = LittleEndian<std::int32_t>(bytes); break;
-    case ValueTypes::vtShort: record.varValue = static_cast<std::int8_t>(bytes[0]); break;
-    case ValueTypes::vtSmall: record.varValue = LittleEndian<std::int16_t>(bytes); break;
-    case ValueTypes::vtBigInt: record.varValue = LittleEndian<std::int64_t>(bytes); break;
+    case ValueTypes::vtBCD: SetNewValue(record, Bcd(bytes)); break;
+    case ValueTypes::vtInt: SetNewValue(record, static_cast<std::int32_t>(number())); break;
+    case ValueTypes::vtShort: SetNewValue(record, static_cast<std::int8_t>(bytes[0])); break;
+    case ValueTypes::vtSmall: SetNewValue(record, static_cast<std::int16_t>(number())); break;
+    case ValueTypes::vtBigInt: SetNewValue(record, static_cast<std::int64_t>(number())); break;
     case ValueTypes::vtSingle: {
         float single = 0;
         std::memcpy(&single, bytes.data(), sizeof single);
-        record.varValue = static_cast<double>(single);
+        SetNewValue(record, static_cast<double>(single));
         break;
     }
     case ValueTypes::vtStr:
-        record.varValue = ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}};
+        SetNewValue(record, ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}});
         break;
     case ValueTypes::vtDate:
     case ValueTypes::vtDateTime: break; // dates come from the description step
@@ -177,12 +199,13 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
             outcome.blocks.pop_back();
             return outcome;
         }
+        const std::span<const std::uint8_t> run = reader.Rest();
         record.Places.Data = reader.Take(length, record.Value);
 
         record.DB = SplitDIFTable[record.DIF];
         record.DE = DecodeDIFE(record.DIFE, record.DB.LSB);
-        DecodeValue(record);
-        DescribeVIF(record);
+        DecodeValue(record, run);
+        DescribeVIF(record, RecordTexts::OwnNothing);
         if (hook) hook(record);
     }
     if (reader.AtLastByte()) {
