@@ -202,7 +202,7 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
 }
 } // namespace
 
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
                      const JsonSource& source) {
     const mbus::VDS_DATA data = decoder.VData();
     const std::string& warning = decoder.ScanBlocksError();
@@ -233,13 +233,24 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.EndLine();
 }
 
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
     JsonWriter json(out);
     Opening(json, source, dump);
     json.Member("error", message);
     if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
     json.EndLine();
+}
+
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source) {
+    OutputCursor cursor(out);
+    AppendJsonFrame(cursor, dump, decoder, source);
+}
+
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+    OutputCursor cursor(out);
+    AppendJsonError(cursor, message, dump, source);
 }
 
 } // namespace report
