@@ -133,12 +133,11 @@ public:
     void AddEnd(std::size_t end);
 
 private:
-    // Hands out the field named in name_ with its meaning (meaning_, or a
-    // finished text), and empties name_ and meaning_ for the next.
+    // Hands out the field named in name_ (which every field sets) with its
+    // meaning (meaning_, or a finished text), and empties meaning_ for the next.
     void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, std::string_view meaning,
               const Mismatch* mismatch = nullptr) {
         each_(FieldView{offset, size, name_, meaning, record, mismatch, ownWords});
-        name_ = {};
         meaning_.clear();
     }
 
@@ -293,10 +292,7 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
 // The checksum, the stop byte and whatever the bytes hold after the frame.
 void FieldWalk::AddEnd(std::size_t end) {
     name_ = "Контрольная сумма";
-    meaning_ += "сумма байтов от C до конца данных по модулю 256: ";
-    AppendHex(meaning_, bytes_[end]);
-    meaning_ += ", сходится";
-    Hand(end, 1, -1, true, meaning_);
+    Hand(end, 1, -1, true, ChecksumMeaning(bytes_[end]));
     name_ = "Стоп";
     Hand(end + 1, 1, -1, true, "стоп-байт, конец кадра");
     if (bytes_.size() <= end + 2) return;

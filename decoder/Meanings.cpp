@@ -142,6 +142,13 @@ constexpr void VersionText(BuiltText& out, std::uint8_t version) {
     AppendDecimal(out, version);
 }
 
+constexpr void ChecksumText(BuiltText& out, std::uint8_t sum) {
+    char pair[2];
+    out += "сумма байтов от C до конца данных по модулю 256: ";
+    out += std::string_view(pair, HexPairAt(pair, sum));
+    out += ", сходится";
+}
+
 constexpr void AccessNumberText(BuiltText& out, std::uint8_t accessNumber) {
     out += "номер доступа ";
     AppendDecimal(out, accessNumber);
@@ -162,7 +169,8 @@ template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)
 // returns the end of what it wrote. Inlined with a literal, a copy of words
 // is a few moves, where a std::string's append is a call and a check.
 char* Put(char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); }
-char* PutNumber(char* at, unsigned n) { return std::to_chars(at, at + 10, n).ptr; } // at most 10 digits
+// At most 10 digits; a number below 1000, as most are, without the general conversion.
+char* PutNumber(char* at, unsigned n) { return n < 1000 ? SmallWholeDigits(at, n) : std::to_chars(at, at + 10, n).ptr; }
 
 char* PutBitRange(char* at, unsigned first, unsigned last) {
     if (first == last) return PutNumber(Put(at, "бит "), first);
@@ -186,6 +194,8 @@ std::string_view AddressMeaning(std::uint8_t a) { return ByteTexts<FirstFitText<
 
 std::string_view ControlInformationMeaning(std::uint8_t ci) { return ByteTexts<FirstFitText<ControlInformation>>[ci]; }
 
+std::string_view ChecksumMeaning(std::uint8_t sum) { return ByteTexts<ChecksumText>[sum]; }
+
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber) {
     out += "идентификационный номер ";
     bool decimal = true;
@@ -205,17 +215,17 @@ std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high) {
 }
 
 void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufacturer) {
-    out += "производитель «";
-    out += ManufacturerLetters(manufacturer[0], manufacturer[1]);
-    out += "» (три буквы по 5 бит, младший байт первым)";
+    char text[128];
+    char* at = Put(text, "производитель «");
+    at = std::copy_n(ManufacturerLetters(manufacturer[0], manufacturer[1]).data(), 3, at);
+    out.append(text, Put(at, "» (три буквы по 5 бит, младший байт первым)"));
 }
 
 std::string_view VersionMeaning(std::uint8_t version) { return ByteTexts<VersionText>[version]; }
 
 void MediumMeaning(std::string& out, std::uint8_t medium) {
-    out += "среда ";
-    AppendHex(out, medium);
-    out += ": ";
+    char text[32];
+    out.append(text, Put(HexPairAt(Put(text, "среда "), medium), ": "));
     out += MediumName(medium);
 }
 
@@ -297,14 +307,13 @@ void DataMeaning(std::string& out, const Block& record) {
     // The numbers and the words around them are written into room of their
     // own and appended at once, before and after the unit.
     const double raw = ValueAsDouble(record.varValue);
+    const std::string_view unit = record.DV.asUnit;
     char text[2 * GeneralDecimalRoom + 32];
     char* at = Put(text, "значение ");
     at = GeneralDecimal(at, raw * record.DV.Mult);
+    if (!unit.empty()) *at++ = ' ';
     out.append(text, at);
-    if (!record.DV.asUnit.empty()) {
-        out += ' ';
-        out += record.DV.asUnit;
-    }
+    out += unit;
     if (record.DV.Mult != 1) {
         at = Put(text, " (");
         at = GeneralDecimal(at, raw);

@@ -32,6 +32,8 @@ void ByteCountText(std::string& out, std::size_t count);
 [[nodiscard]] std::string_view ControlFieldMeaning(std::uint8_t c);
 [[nodiscard]] std::string_view AddressMeaning(std::uint8_t a);
 [[nodiscard]] std::string_view ControlInformationMeaning(std::uint8_t ci);
+// The checksum of an accepted frame, which matched.
+[[nodiscard]] std::string_view ChecksumMeaning(std::uint8_t sum);
 
 // The fixed header's fields.
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber);
