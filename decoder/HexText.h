@@ -17,7 +17,8 @@ constexpr char* HexPairAt(char* at, std::uint8_t b) {
 
 inline void AppendHex(std::string& text, std::uint8_t b) {
     char pair[2];
-    text.append(pair, HexPairAt(pair, b));
+    HexPairAt(pair, b);
+    text.append(pair, 2);
 }
 
 [[nodiscard]] inline std::string Hex(std::uint8_t b) {

@@ -172,6 +172,12 @@ char* Put(char* at, std::string_view words) { return std::copy(words.begin(), wo
 // At most 10 digits; a number below 1000, as most are, without the general conversion.
 char* PutNumber(char* at, unsigned n) { return n < 1000 ? SmallWholeDigits(at, n) : std::to_chars(at, at + 10, n).ptr; }
 
+// Appends what was written into text up to end, in the (pointer, count) form:
+// the (first, last) form goes std::string's general way of replacing.
+void AppendWritten(std::string& out, const char* text, const char* end) {
+    out.append(text, static_cast<std::size_t>(end - text));
+}
+
 char* PutBitRange(char* at, unsigned first, unsigned last) {
     if (first == last) return PutNumber(Put(at, "бит "), first);
     at = PutNumber(Put(at, "биты "), first);
@@ -218,14 +224,14 @@ void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufac
     char text[128];
     char* at = Put(text, "производитель «");
     at = std::copy_n(ManufacturerLetters(manufacturer[0], manufacturer[1]).data(), 3, at);
-    out.append(text, Put(at, "» (три буквы по 5 бит, младший байт первым)"));
+    AppendWritten(out, text, Put(at, "» (три буквы по 5 бит, младший байт первым)"));
 }
 
 std::string_view VersionMeaning(std::uint8_t version) { return ByteTexts<VersionText>[version]; }
 
 void MediumMeaning(std::string& out, std::uint8_t medium) {
     char text[32];
-    out.append(text, Put(HexPairAt(Put(text, "среда "), medium), ": "));
+    AppendWritten(out, text, Put(HexPairAt(Put(text, "среда "), medium), ": "));
     out += MediumName(medium);
 }
 
@@ -256,7 +262,7 @@ void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     at = PutBitRange(Put(at, "; подустройство, "), k, k);
     at = PutNumber(Put(at, ": "), DifeLayout.Value('U', dife));
     if (dife & ExtensionBit) at = Put(at, "; далее ещё DIFE");
-    out.append(text, at);
+    AppendWritten(out, text, at);
 }
 
 std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
@@ -304,24 +310,34 @@ void DataMeaning(std::string& out, const Block& record) {
     }
     default: break;
     }
-    // The numbers and the words around them are written into room of their
-    // own and appended at once, before and after the unit.
+    // The numbers, the unit and the words around them are written into room
+    // of their own and appended at once. A unit longer than its room (a text
+    // of the frame's or a description hook's) is appended apart, and what
+    // follows it starts the room afresh.
+    constexpr std::size_t UnitRoom = 64;
     const double raw = ValueAsDouble(record.varValue);
     const std::string_view unit = record.DV.asUnit;
-    char text[2 * GeneralDecimalRoom + 32];
+    char text[3 * GeneralDecimalRoom + 32 + UnitRoom]; // three numbers, the unit and the words
     char* at = Put(text, "значение ");
     at = GeneralDecimal(at, raw * record.DV.Mult);
-    if (!unit.empty()) *at++ = ' ';
-    out.append(text, at);
-    out += unit;
+    if (!unit.empty()) {
+        *at++ = ' ';
+        if (unit.size() <= UnitRoom) {
+            at = Put(at, unit);
+        } else {
+            AppendWritten(out, text, at);
+            out.append(unit.data(), unit.size());
+            at = text;
+        }
+    }
     if (record.DV.Mult != 1) {
-        at = Put(text, " (");
+        at = Put(at, " (");
         at = GeneralDecimal(at, raw);
         at = Put(at, " × ");
         at = GeneralDecimal(at, record.DV.Mult);
         *at++ = ')';
-        out.append(text, at);
     }
+    AppendWritten(out, text, at);
 }
 
 void MdhMeaning(std::string& out, std::uint8_t mdh) {

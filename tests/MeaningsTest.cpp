@@ -257,6 +257,16 @@ TEST(Meanings, Data) {
     for (const Case& c : cases) EXPECT_EQ(Text(DataMeaning, OnlyRecord(c.record)), c.meaning);
 }
 
+// A unit a description hook set may be of any length, far longer than any
+// unit of the tables; the words after it follow it whole.
+TEST(Meanings, DataWithAUnitOfAnyLength) {
+    for (const std::size_t length : {3u, 64u, 65u, 300u}) {
+        Block record = OnlyRecord({0x02, 0x59, 0x65, 0x08});
+        record.DV.asUnit = RecordText(std::string(length, 'm'));
+        EXPECT_EQ(Text(DataMeaning, record), "значение 21.49 " + std::string(length, 'm') + " (2149 × 0.01)") << length;
+    }
+}
+
 TEST(Meanings, Mdh) {
     ExpectMeanings(MdhMeaning, {
         {0x0F, "начало данных производителя: все байты до конца данных пользователя — его данные; за ним данных нет"},
