@@ -3,6 +3,7 @@
 #include "CodePoints.h"
 #include "DataField.h"
 #include "DescribeVIF.h"
+#include "DigitPairs.h"
 #include "Mask.h"
 
 #include <array>
@@ -90,14 +91,13 @@ std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noe
     return value;
 }
 
-// Each byte's two hex digits read as decimal; a pair with a non-decimal digit counts 0.
+// Each byte's two hex digits read as decimal, low pair first; a pair with a
+// non-decimal digit counts 0.
 std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     std::int64_t sum = 0;
     std::int64_t weight = 1;
     for (std::uint8_t b : bytes) {
-        const int high = b >> 4;
-        const int low = b & 0x0F;
-        if (high <= 9 && low <= 9) sum += (high * 10 + low) * weight;
+        sum += DecimalDigitPairs[b] * weight;
         weight *= 100;
     }
     return sum;
