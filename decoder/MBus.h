@@ -4,6 +4,7 @@
 // (CI 0x72, EN 13757-3) into described data records.
 
 #include "ByteList.h"
+#include "RecordList.h"
 #include "RecordText.h"
 
 #include <array>
@@ -225,7 +226,7 @@ private:
 
     LongFrame LFrame; // NOLINT(cppcoreguidelines-pro-type-member-init): UserData is filled as far as it is read
     VDS_DATA VariableData{};
-    std::vector<Block> ABlocks;
+    RecordList<Block> ABlocks;
     TDescVIFNotify FLocalDescribeVIF;
     std::string FScanBlocksError;
     std::optional<std::uint16_t> FMDHOffset;

@@ -175,8 +175,10 @@ void DecodeValue(Block& record, std::span<const std::uint8_t> run) {
 
 ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
-    // Every record takes two bytes at least (DIF and VIF): the list never has to move.
-    outcome.blocks.reserve((frame.size() - FirstRecordOffset) / 2);
+    // Room for the most records a frame holds (L at most 255, each record two
+    // bytes at least): the list never has to move.
+    static_assert(RecycledRecords<Block>::MostRecords == (255 - ControlBytes - FixedHeaderSize) / 2);
+    outcome.blocks.reserve(RecycledRecords<Block>::MostRecords);
     RecordReader reader(frame);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
