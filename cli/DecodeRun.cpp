@@ -28,6 +28,12 @@ bool IsBlank(QByteArrayView line) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+std::string Reserved(std::size_t capacity) {
+    std::string text;
+    text.reserve(capacity);
+    return text;
+}
+
 } // namespace
 
 // Where the system names its open files (/proc/self/fd) the two are
@@ -41,9 +47,7 @@ bool OutputAndErrorShareDestination() {
 DecodeRun::DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err,
                      bool sharedDestination, QString program)
     : layout_(layout), out_(out), err_(err), sharedDestination_(sharedDestination), program_(program.toStdString()),
-      output_(format, locale_) {
-    buffer_.reserve(2 * FlushThreshold);
-}
+      output_(format, locale_), buffer_(Reserved(2 * FlushThreshold)), cursor_(buffer_) {}
 
 // Runs a piece of the run's work. The first failed write is told once, ends
 // the run with status 2 and stops all further writing, so that a report is
@@ -53,7 +57,7 @@ template <class Work> void DecodeRun::Guarded(Work&& work) {
     try {
         work();
     } catch (const OutputFailed& failure) {
-        buffer_.clear();
+        cursor_.CutBackTo(0);
         outputLost_ = true;
         status_ = 2;
         Complain(failure.Message(), {});
@@ -64,14 +68,14 @@ int DecodeRun::Run(const QList<InputName>& inputs) {
     const QList<InputName> named = inputs.isEmpty() ? QList<InputName>{{QStringLiteral("-"), "-"}} : inputs;
     const bool several = named.size() > 1;
     Guarded([&] {
-        output_.AppendHeading(buffer_, {several, layout_ != InputLayout::WholeDump, layout_ == InputLayout::Log});
+        output_.AppendHeading(cursor_, {several, layout_ != InputLayout::WholeDump, layout_ == InputLayout::Log});
         for (const InputName& input : named) ReadInput(input, several);
     });
     return Finish();
 }
 
 void DecodeRun::Start() {
-    Guarded([&] { output_.AppendHeading(buffer_, {}); });
+    Guarded([&] { output_.AppendHeading(cursor_, {}); });
 }
 
 void DecodeRun::DecodeDump(QByteArrayView text) {
@@ -102,7 +106,7 @@ void DecodeRun::ReadInput(const InputName& input, bool named) {
     // Like a dump that is no hex, an input that cannot be read has its JSON
     // object, so that every input is accounted for in the output.
     const QString message = QStringLiteral("cannot read %1: %2").arg(report::VisibleControls(input.shown), *failure);
-    output_.AppendRefused(buffer_, message.toStdString(), {file});
+    output_.AppendRefused(cursor_, message.toStdString(), {file});
     Complain(message, {});
     status_ = 2;
 }
@@ -144,7 +148,7 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
 
 void DecodeRun::Decode(QByteArrayView text, const Place& place) {
     const report::Analysis analysis = report::Analyse(text, locale_);
-    output_.AppendAnalysis(buffer_, analysis, place);
+    output_.AppendAnalysis(cursor_, analysis, place);
     FlushWhenFull();
     if (!analysis.Accepted()) {
         status_ = std::max(status_, 1);
@@ -163,7 +167,7 @@ void DecodeRun::Decode(QByteArrayView text, const Place& place) {
 // that N inputs (or lines) give N objects, in order.
 void DecodeRun::Rejected(const std::string& message, const Place& place) {
     status_ = std::max(status_, 1);
-    output_.AppendRefused(buffer_, message, place);
+    output_.AppendRefused(cursor_, message, place);
     FlushWhenFull();
     Complain(report::ErrorBoxText(QString::fromStdString(message)), place);
 }
@@ -192,11 +196,11 @@ void DecodeRun::Complain(std::string_view message, const Place& place) {
 void DecodeRun::Complain(const QString& message, const Place& place) { Complain(message.toStdString(), place); }
 
 void DecodeRun::FlushWhenFull() {
-    if (buffer_.size() >= FlushThreshold) Flush();
+    if (cursor_.Position() >= FlushThreshold) Flush();
 }
 
 void DecodeRun::Flush() {
-    if (buffer_.empty()) return;
-    WriteAll(out_, buffer_); // on failure, Guarded drops what is left
-    buffer_.clear();
+    if (cursor_.Position() == 0) return;
+    WriteAll(out_, cursor_.WrittenSince(0)); // on failure, Guarded drops what is left
+    cursor_.CutBackTo(0);
 }

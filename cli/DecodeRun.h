@@ -74,7 +74,11 @@ private:
     std::string program_; // UTF-8
     QLocale locale_;
     report::DecodeOutput output_;
+    // What is written before it goes out, written through one cursor for the
+    // whole run: cut back after each write-out, the buffer keeps its room,
+    // and is grown (and cleared) once rather than for every frame.
     std::string buffer_;
+    report::OutputCursor cursor_;
     int status_ = 0;
     bool outputLost_ = false; // once a write failed, nothing more is written
 };

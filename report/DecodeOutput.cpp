@@ -28,43 +28,49 @@ std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
 DecodeOutput::DecodeOutput(OutputFormat format, const QLocale& locale)
     : format_(format), style_(locale), textWriter_(locale) {}
 
-void DecodeOutput::AppendHeading(std::string& out, const PlaceColumns& columns) const {
-    if (format_ == OutputFormat::Tsv) out += TsvHeading(columns.file, columns.line, columns.byte);
+void DecodeOutput::AppendHeading(OutputCursor& out, const PlaceColumns& columns) const {
+    if (format_ == OutputFormat::Tsv) out.Put(TsvHeading(columns.file, columns.line, columns.byte));
 }
 
-void DecodeOutput::AppendAnalysis(std::string& out, const Analysis& analysis, const DumpPlace& place) {
-    if (analysis.Accepted()) return AppendAccepted(out, analysis, place);
-    if (!analysis.dump) return AppendRefused(out, analysis.error, place);
-    switch (format_) {
-    case OutputFormat::Json: {
-        const std::string file = place.file.toStdString();
-        AppendJsonError(out, analysis.error, &*analysis.dump, {file, place.line, place.byte});
-        break;
-    }
-    case OutputFormat::Text:
-        AppendPlaceHeading(out, place);
-        AppendUtf8(out, analysis.ByteCountLine() + QLatin1Char('\n'));
-        break;
-    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
-    case OutputFormat::Tsv: break;
-    }
+// JSON is written through the cursor; the other formats append to the
+// string as it stands.
+void DecodeOutput::AppendAnalysis(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) {
+    if (format_ == OutputFormat::Json) return AppendJson(out, analysis, place);
+    out.AppendToString([&](std::string& text) { AppendReport(text, analysis, place); });
 }
 
 // Every input that gives no report still gives its JSON object, so that N
 // inputs (or lines, or frames) give N objects, in order.
-void DecodeOutput::AppendRefused(std::string& out, std::string_view message, const DumpPlace& place) const {
+void DecodeOutput::AppendRefused(OutputCursor& out, std::string_view message, const DumpPlace& place) const {
     if (format_ != OutputFormat::Json) return;
     const std::string file = place.file.toStdString();
     AppendJsonError(out, message, nullptr, {file, place.line, place.byte});
 }
 
+void DecodeOutput::AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const {
+    const std::string file = place.file.toStdString();
+    const JsonSource source{file, place.line, place.byte};
+    if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder, source);
+    else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr, source);
+}
+
+void DecodeOutput::AppendReport(std::string& out, const Analysis& analysis, const DumpPlace& place) {
+    if (analysis.Accepted()) return AppendAccepted(out, analysis, place);
+    if (!analysis.dump) return; // refused: nothing but in JSON
+    switch (format_) {
+    case OutputFormat::Text:
+        AppendPlaceHeading(out, place);
+        AppendUtf8(out, analysis.ByteCountLine() + QLatin1Char('\n'));
+        break;
+    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
+    case OutputFormat::Tsv:
+    case OutputFormat::Json: break;
+    }
+}
+
 void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, const DumpPlace& place) {
     switch (format_) {
-    case OutputFormat::Json: {
-        const std::string file = place.file.toStdString();
-        AppendJsonFrame(out, *analysis.dump, *analysis.decoder, {file, place.line, place.byte});
-        break;
-    }
+    case OutputFormat::Json: break; // written through the cursor
     case OutputFormat::Tsv: {
         std::string lead;
         if (!place.file.isEmpty()) lead.append(VisibleControls(place.file).toStdString()).append(1, '\t');
@@ -102,8 +108,11 @@ void DecodeOutput::AppendPlaceHeading(std::string& out, const DumpPlace& place) 
 QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {
     DecodeOutput output(format, analysis.locale);
     std::string out;
-    output.AppendHeading(out, {});
-    output.AppendAnalysis(out, analysis, {});
+    {
+        OutputCursor cursor(out);
+        output.AppendHeading(cursor, {});
+        output.AppendAnalysis(cursor, analysis, {});
+    }
     return QByteArray::fromStdString(out);
 }
 

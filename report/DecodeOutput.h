@@ -4,6 +4,7 @@
 // «Сохранить анализ» writes the very same bytes for its dump.
 
 #include "Analysis.h"
+#include "OutputCursor.h"
 #include "TextFormat.h"
 
 #include <QByteArray>
@@ -43,17 +44,21 @@ class DecodeOutput {
 public:
     DecodeOutput(OutputFormat format, const QLocale& locale);
 
+    // Each writes through the cursor, which a batch run keeps for all of its
+    // dumps.
     // What stands before the first dump: TSV's captions; nothing in the other formats.
-    void AppendHeading(std::string& out, const PlaceColumns& columns) const;
+    void AppendHeading(OutputCursor& out, const PlaceColumns& columns) const;
     // An accepted frame's report; for a rejected one, its byte-count line
     // (text), the fields read up to the failure (explain) or the error object
     // (JSON), and nothing in TSV.
-    void AppendAnalysis(std::string& out, const Analysis& analysis, const DumpPlace& place);
+    void AppendAnalysis(OutputCursor& out, const Analysis& analysis, const DumpPlace& place);
     // A dump refused before it was read (too long, an input that could not
     // be read): JSON has its error object, the other formats nothing.
-    void AppendRefused(std::string& out, std::string_view message, const DumpPlace& place) const;
+    void AppendRefused(OutputCursor& out, std::string_view message, const DumpPlace& place) const;
 
 private:
+    void AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const;
+    void AppendReport(std::string& out, const Analysis& analysis, const DumpPlace& place);
     void AppendAccepted(std::string& out, const Analysis& analysis, const DumpPlace& place);
     void AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place);
     void AppendPlaceHeading(std::string& out, const DumpPlace& place);

@@ -186,20 +186,23 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
     json.Key("fields");
     json.BeginArray();
     mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
-        JsonRun run(json);
-        run.Open<"offset">(field.offset)
-            .Member<"size">(field.size)
-            .Member<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '})
-            .Member<"name">(PlainText{field.name})
-            .Member<"meaning">(MaybePlainText{field.meaning, field.ownWords});
-        if (field.mismatch) run.Member<"expected">(field.mismatch->expected).Member<"found">(field.mismatch->found);
-        run.Close();
+        // The members every field has, and then `rest`, after one check for their room.
+        const auto members = [&](const auto&... rest) {
+            JsonRun(json).Members(JsonOpening<"offset">(field.offset), JsonMember<"size">(field.size),
+                                  JsonMember<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '}),
+                                  JsonMember<"name">(PlainText{field.name}),
+                                  JsonMember<"meaning">(MaybePlainText{field.meaning, field.ownWords}), rest...);
+        };
+        if (field.mismatch)
+            members(JsonMember<"expected">(field.mismatch->expected), JsonMember<"found">(field.mismatch->found),
+                    JsonClose);
+        else members(JsonClose);
     });
     json.EndArray();
 }
 } // namespace
 
-void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
                      const JsonSource& source) {
     const mbus::VDS_DATA data = decoder.VData();
     const std::string& warning = decoder.ScanBlocksError();
@@ -230,13 +233,24 @@ void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHel
     json.EndLine();
 }
 
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
     JsonWriter json(out);
     Opening(json, source, dump);
     json.Member("error", message);
     if (dump) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
     json.EndLine();
+}
+
+void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source) {
+    OutputCursor cursor(out);
+    AppendJsonFrame(cursor, dump, decoder, source);
+}
+
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+    OutputCursor cursor(out);
+    AppendJsonError(cursor, message, dump, source);
 }
 
 } // namespace report

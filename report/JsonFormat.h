@@ -6,6 +6,7 @@
 
 #include "HexDump.h"
 #include "MBus.h"
+#include "OutputCursor.h"
 
 #include <cstdint>
 #include <string>
@@ -23,11 +24,15 @@ struct JsonSource {
 
 // An accepted frame, its records and every field of it ("fields"), with
 // "trailing_bytes": how many bytes the dump had after the frame's end.
+// Written onto the string, or through a cursor that goes on after it.
+void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
+                     const JsonSource& source = {});
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
                      const JsonSource& source = {});
 
 // A frame that was not accepted, with its fields up to the failing one.
 // Without a dump (the text could not be read) only the source and "error" are written.
+void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
 void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
 
 } // namespace report

@@ -265,11 +265,13 @@ inline constexpr json_text::Mark JsonClose{'}'};
 
 class JsonRun;
 
-// The writer writes straight into the string through an OutputCursor; the
-// string holds just the text once the writer is gone.
+// The writer writes straight into the string through an OutputCursor: its
+// own, so that the string holds just the text once the writer is gone, or
+// the caller's, which goes on writing after it.
 class JsonWriter {
 public:
-    explicit JsonWriter(std::string& out) : cursor_(out) {}
+    explicit JsonWriter(std::string& out) : ownCursor_(std::in_place, out), cursor_(*ownCursor_) {}
+    explicit JsonWriter(OutputCursor& cursor) : cursor_(cursor) {}
     JsonWriter(const JsonWriter&) = delete;
     JsonWriter& operator=(const JsonWriter&) = delete;
 
@@ -305,7 +307,8 @@ private:
     // n bytes of room after `at`, which is where the text stands now.
     [[nodiscard]] JsonRoom Grow(char* at, std::size_t n);
 
-    OutputCursor cursor_;
+    std::optional<OutputCursor> ownCursor_;
+    OutputCursor& cursor_;
     // A value (or a whole member) was written last in the open container, so
     // the next one needs a comma; false after an opening bracket or a key.
     bool valueBefore_ = false;

@@ -62,8 +62,18 @@ public:
     [[nodiscard]] std::string_view WrittenSince(std::size_t position) const {
         return {out_.data() + position, Position() - position};
     }
-    // Forgets what was written from `position` on, to write it anew.
+    // Forgets what was written from `position` on, to write it anew. The
+    // room made so far stays: a cursor that lives as long as a batch run,
+    // cut back after each write-out, grows (and clears) its string once.
     void CutBackTo(std::size_t position) { at_ = out_.data() + position; }
+
+    // Lends the string to a writer that appends to it as a string; the
+    // cursor goes on after what that writer appended.
+    template <class Append> void AppendToString(Append&& append) {
+        out_.resize(Position());
+        append(out_);
+        at_ = end_ = out_.data() + out_.size();
+    }
 
 private:
     // A stretch small enough that clearing it stays a plain loop of stores
