@@ -5,6 +5,7 @@
 #include "Formatting.h"
 #include "JsonWriter.h"
 #include "Meanings.h"
+#include "Medium.h"
 #include "Overloaded.h"
 #include "TaggedValue.h"
 
@@ -211,7 +212,7 @@ void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHe
             .Member<"primary_id">(decoder.PrimaryID())
             .Member<"secondary_id">(decoder.IDNumber())
             .Member<"medium">(data.Header.Medium)
-            .Member<"medium_text">(decoder.MeterType())
+            .Member<"medium_text">(mbus::MediumName(data.Header.Medium)) // MeterType's text, without a copy
             .Member<"version">(data.Header.Version)
             .Key<"header">();
         Header(run, data.Header);
