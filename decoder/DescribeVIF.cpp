@@ -5,11 +5,8 @@
 
 namespace mbus {
 
-const RowMeaning& ExtensionMeaning(const Block& record) {
-    const bool alternate = record.VIF == AlternateExtensionVif;
-    if (record.VIFE.empty())
-        throw EMbusError(alternate ? "VIF = $FB, но VIFE - отсутствует" : "VIF = $FD, но VIFE - отсутствует");
-    return MeaningOf(alternate ? Tested::VifeAfterFB : Tested::VifeAfterFD, record.VIFE[0]);
+void RefuseMissingVife(std::uint8_t vif) {
+    throw EMbusError(vif == AlternateExtensionVif ? "VIF = $FB, но VIFE - отсутствует" : "VIF = $FD, но VIFE - отсутствует");
 }
 
 void StoreTimePoint(TimePoint kind, Block& record) {

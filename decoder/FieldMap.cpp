@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 #include <type_traits>
 
@@ -17,68 +18,105 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 using Kind = FrameFault::Kind;
-using FieldVisitor = std::function<void(const FieldView&)>;
 
 // The frame's fields before the data records (EN 13757-2 frame, EN 13757-3 fixed header).
 struct HeadField {
     std::size_t offset;
     std::size_t size;
     std::string_view name;
-    void (*meaning)(std::string& out, Bytes field);
+    // The field's meaning: a finished text, or one written into `scratch`.
+    std::string_view (*meaning)(std::string& scratch, Bytes field);
     bool ownWords; // false where the meaning quotes the frame: the manufacturer's letters
 };
 
-void StartMeaning(std::string& out, Bytes) { out += "стартовый байт длинного кадра"; }
+std::string_view StartMeaning(std::string&, Bytes) { return "стартовый байт длинного кадра"; }
 
-void LengthMeaning(std::string& out, Bytes field) {
-    out += "длина L = ";
-    NumberText(out, field[0]);
-    out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
-    ByteCountText(out, field[0] + 6u);
+// A meaning of the field's single byte: a finished text, or one appended to scratch.
+template <auto meaning> std::string_view OfFirstByte(std::string& scratch, Bytes field) {
+    if constexpr (std::is_invocable_v<decltype(meaning), std::uint8_t>) {
+        return meaning(field[0]);
+    } else {
+        meaning(scratch, field[0]);
+        return scratch;
+    }
 }
 
-void LengthAgainMeaning(std::string& out, Bytes field) {
-    out += "повтор длины L = ";
-    NumberText(out, field[0]);
-}
-
-// A meaning of the field's single byte: appended, or a finished text copied.
-template <auto meaning> void OfFirstByte(std::string& out, Bytes field) {
-    if constexpr (std::is_invocable_v<decltype(meaning), std::uint8_t>) out += meaning(field[0]);
-    else meaning(out, field[0]);
+// A meaning of the field's bytes, appended to scratch.
+template <auto meaning> std::string_view OfBytes(std::string& scratch, Bytes field) {
+    meaning(scratch, field);
+    return scratch;
 }
 
 constexpr std::array<HeadField, 14> Head = {{
     {0, 1, "Старт", StartMeaning, true},
-    {1, 1, "L", LengthMeaning, true},
-    {2, 1, "L (повтор)", LengthAgainMeaning, true},
+    {1, 1, "L", OfFirstByte<LengthMeaning>, true},
+    {2, 1, "L (повтор)", OfFirstByte<LengthAgainMeaning>, true},
     {3, 1, "Старт", StartMeaning, true},
     {4, 1, "C", OfFirstByte<ControlFieldMeaning>, true},
     {5, 1, "A", OfFirstByte<AddressMeaning>, true},
     {6, 1, "CI", OfFirstByte<ControlInformationMeaning>, true},
-    {7, 4, "ID", IdentificationMeaning, true},
-    {11, 2, "Производитель", ManufacturerMeaning, false},
+    {7, 4, "ID", OfBytes<IdentificationMeaning>, true},
+    {11, 2, "Производитель", OfBytes<ManufacturerMeaning>, false},
     {13, 1, "Версия", OfFirstByte<VersionMeaning>, true},
     {14, 1, "Среда", OfFirstByte<MediumMeaning>, true},
     {15, 1, "Номер доступа", OfFirstByte<AccessNumberMeaning>, true},
     {16, 1, "Статус", OfFirstByte<StatusMeaning>, true},
-    {17, 2, "Подпись", SignatureMeaning, true},
+    {17, 2, "Подпись", OfBytes<SignatureMeaning>, true},
 }};
 static_assert(Head.back().offset + Head.back().size == FirstRecordOffset);
+
+// The names of a record's parts: "3: VIF", or with the part's number
+// "3: DIFE 2". The record's number and the colon are written once per
+// record, and each part's name after them.
+class PartNames {
+public:
+    void StartRecord(int index) {
+        char* end = Digits(text_.data(), static_cast<std::size_t>(index) + 1);
+        end = std::copy_n(": ", 2, end);
+        prefix_ = static_cast<std::size_t>(end - text_.data());
+    }
+
+    template <std::size_t N> std::string_view Name(const char (&part)[N]) { return View(PutPart(part)); }
+    template <std::size_t N> std::string_view Name(const char (&part)[N], std::size_t number) {
+        char* end = PutPart(part);
+        *end++ = ' ';
+        return View(Digits(end, number));
+    }
+
+private:
+    static constexpr std::size_t MostDigits = 20;
+    static constexpr std::size_t LongestPart = 32; // "длина единицы" is 25 bytes
+
+    static char* Digits(char* at, std::size_t n) { return std::to_chars(at, at + MostDigits, n).ptr; }
+    // The part's name after the prefix, a copy of a size known when compiling.
+    template <std::size_t N> char* PutPart(const char (&part)[N]) {
+        static_assert(N - 1 <= LongestPart);
+        return std::copy_n(part, N - 1, text_.data() + prefix_);
+    }
+    std::string_view View(const char* end) const {
+        return {text_.data(), static_cast<std::size_t>(end - text_.data())};
+    }
+
+    // The record's number, ": ", the part's name, a blank and the part's number.
+    std::array<char, MostDigits + 2 + LongestPart + 1 + MostDigits> text_{};
+    std::size_t prefix_ = 0;
+};
 
 // Reads the frame field by field. Each field's name and meaning are written
 // into two strings that every field reuses, and handed out at once.
 class FieldWalk {
 public:
-    FieldWalk(Bytes bytes, const FieldVisitor& each) : bytes_(bytes), each_(each) {}
+    FieldWalk(Bytes bytes, FieldSink each) : bytes_(bytes), each_(each) {
+        meaning_.reserve(MeaningRoom);
+    }
 
     // The head fields that end at or before limit.
     void AddHead(std::size_t limit) {
         for (const HeadField& field : Head) {
             if (field.offset + field.size > limit) continue;
             name_ = field.name;
-            field.meaning(meaning_, bytes_.subspan(field.offset, field.size));
-            Hand(field.offset, field.size, -1, field.ownWords, meaning_);
+            Hand(field.offset, field.size, -1, field.ownWords,
+                 field.meaning(meaning_, bytes_.subspan(field.offset, field.size)));
         }
     }
 
@@ -95,32 +133,22 @@ public:
     void AddEnd(std::size_t end);
 
 private:
-    // Hands out the field named in name_ with its meaning (meaning_, or a
-    // finished text), and empties name_ and meaning_ for the next.
+    // Hands out the field named in name_ (which every field sets) with its
+    // meaning (meaning_, or a finished text), and empties meaning_ for the next.
     void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, std::string_view meaning,
               const Mismatch* mismatch = nullptr) {
         each_(FieldView{offset, size, name_, meaning, record, mismatch, ownWords});
-        name_ = {};
         meaning_.clear();
     }
 
-    // A record part's name: "3: VIF", or with the part's number "3: DIFE 2".
-    void PartName(int index, std::string_view part, std::size_t number = 0) {
-        partName_.clear();
-        AppendDecimal(partName_, static_cast<std::size_t>(index) + 1);
-        partName_ += ": ";
-        partName_ += part;
-        if (number != 0) {
-            partName_ += ' ';
-            AppendDecimal(partName_, number);
-        }
-        name_ = partName_.view();
-    }
+    // Room that the meanings of nearly every frame fit in, made once, so
+    // that the first meanings of a frame do not grow the string step by step.
+    static constexpr std::size_t MeaningRoom = 512;
 
     Bytes bytes_;
-    const FieldVisitor& each_;
+    FieldSink each_;
     std::string_view name_;
-    FixedText<80> partName_; // two numbers of up to 20 digits and the longest part's name
+    PartNames partNames_;
     std::string meaning_;
 };
 
@@ -129,40 +157,41 @@ private:
 // where the record ends.
 std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     const BlockPlaces& at = record.Places;
-    PartName(index, "DIF");
+    partNames_.StartRecord(index);
+    name_ = partNames_.Name("DIF");
     Hand(at.DIF, 1, index, true, DifMeaning(record.DIF));
     for (std::size_t k = 0; k < record.DIFE.size(); ++k) {
-        PartName(index, "DIFE", k + 1);
+        name_ = partNames_.Name("DIFE", k + 1);
         DifeMeaning(meaning_, record.DIFE[k], k);
         Hand(at.DIFE.offset + k, 1, index, true, meaning_);
     }
-    PartName(index, "VIF");
+    name_ = partNames_.Name("VIF");
     Hand(at.VIF, 1, index, true, VifMeaning(record.VIF));
     if (at.UnitCount) {
-        PartName(index, "длина единицы");
+        name_ = partNames_.Name("длина единицы");
         meaning_ += "единица измерения задана текстом, символов: ";
         NumberText(meaning_, at.Unit.size);
         Hand(*at.UnitCount, 1, index, true, meaning_);
     }
     if (at.Unit.size > 0) {
-        PartName(index, "единица");
+        name_ = partNames_.Name("единица");
         meaning_ += "единица измерения: «";
         meaning_ += record.VIFString;
         meaning_ += "»";
         Hand(at.Unit.offset, at.Unit.size, index, false, meaning_);
     }
     for (std::size_t k = 0; k < record.VIFE.size(); ++k) {
-        PartName(index, "VIFE", k + 1);
+        name_ = partNames_.Name("VIFE", k + 1);
         const std::string_view meaning = VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]);
         Hand(at.VIFE.offset + k, 1, index, true, meaning);
     }
     if (at.Length) {
-        PartName(index, "длина данных");
+        name_ = partNames_.Name("длина данных");
         VariableLengthMeaning(meaning_, bytes_[*at.Length]);
         Hand(*at.Length, 1, index, true, meaning_);
     }
     if (at.Data.size > 0) {
-        PartName(index, "данные");
+        name_ = partNames_.Name("данные");
         DataMeaning(meaning_, record);
         // Text values are the frame's; a unit is the decoder's own unless a description hook set it.
         const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.IsLasting();
@@ -238,12 +267,12 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
     case Kind::ControlInformation:
         name_ = "CI";
         meaning_ = "Зорвик разбирает только CI 72 — ";
-        ControlInformationMeaning(meaning_, VariableDataStructure);
+        meaning_ += ControlInformationMeaning(VariableDataStructure);
         if (bytes_[1] < 3) {
             mismatch.found = "поля CI нет: при L < 3 на его месте контрольная сумма";
         } else if (present) {
             meaning_ += "; получен код: ";
-            ControlInformationMeaning(meaning_, static_cast<std::uint8_t>(fault.found));
+            meaning_ += ControlInformationMeaning(static_cast<std::uint8_t>(fault.found));
         }
         break;
     case Kind::TooShort:
@@ -263,10 +292,7 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
 // The checksum, the stop byte and whatever the bytes hold after the frame.
 void FieldWalk::AddEnd(std::size_t end) {
     name_ = "Контрольная сумма";
-    meaning_ += "сумма байтов от C до конца данных по модулю 256: ";
-    AppendHex(meaning_, bytes_[end]);
-    meaning_ += ", сходится";
-    Hand(end, 1, -1, true, meaning_);
+    Hand(end, 1, -1, true, ChecksumMeaning(bytes_[end]));
     name_ = "Стоп";
     Hand(end + 1, 1, -1, true, "стоп-байт, конец кадра");
     if (bytes_.size() <= end + 2) return;
@@ -276,7 +302,7 @@ void FieldWalk::AddEnd(std::size_t end) {
     Hand(end + 2, bytes_.size() - end - 2, -1, true, meaning_);
 }
 
-void WalkRejected(Bytes bytes, const FrameFault& fault, const FieldVisitor& each) {
+void WalkRejected(Bytes bytes, const FrameFault& fault, FieldSink each) {
     FieldWalk fields(bytes, each);
     std::size_t limit = std::min(fault.offset, bytes.size());
     const bool lengthKnown = fault.kind != Kind::Start && fault.kind != Kind::Length;
@@ -289,7 +315,7 @@ void WalkRejected(Bytes bytes, const FrameFault& fault, const FieldVisitor& each
 
 } // namespace
 
-bool WalkFields(Bytes bytes, const TMbusHelper* accepted, const FieldVisitor& each) {
+bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
     if (const std::optional<FrameFault> fault = FindFrameFault(bytes)) {
         WalkRejected(bytes, *fault, each);
         return false;

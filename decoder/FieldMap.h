@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace mbus {
@@ -62,11 +63,30 @@ struct FieldView {
     bool ownWords = false;
 };
 
+// The caller's function that takes each field, by reference: unlike a
+// std::function it neither copies nor wraps the function, so that handing
+// out a field, which a frame does some eighty times, is one indirect call.
+// It refers to the function it was made from, which must outlive it.
+class FieldSink {
+public:
+    template <class Take>
+        requires(!std::is_same_v<std::remove_cvref_t<Take>, FieldSink> && std::is_invocable_v<Take&, const FieldView&>)
+    FieldSink(Take&& take) noexcept // NOLINT: implicit, so that a lambda is passed as it is
+        : function_(std::addressof(take)), call_([](void* function, const FieldView& field) {
+              (*static_cast<std::remove_reference_t<Take>*>(function))(field);
+          }) {}
+
+    void operator()(const FieldView& field) const { call_(function_, field); }
+
+private:
+    void* function_;
+    void (*call_)(void*, const FieldView&);
+};
+
 // The fields of ExplainFrame, each handed to `each` in frame order as it is
 // read, for a caller that writes them out at once rather than keeping them.
 // Returns whether the frame was accepted (FieldMap::accepted).
-bool WalkFields(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted,
-                const std::function<void(const FieldView&)>& each);
+bool WalkFields(std::span<const std::uint8_t> bytes, const TMbusHelper* accepted, FieldSink each);
 
 // The bytes of the field at offset with size that the bytes reach: none for
 // a failing byte past their end.

@@ -7,10 +7,17 @@
 
 namespace mbus {
 
-inline void AppendHex(std::string& text, std::uint8_t b) {
+// b's two digits at `at`; returns their end.
+constexpr char* HexPairAt(char* at, std::uint8_t b) {
     constexpr char Digits[] = "0123456789ABCDEF";
-    text += Digits[b >> 4];
-    text += Digits[b & 0x0F];
+    *at++ = Digits[b >> 4];
+    *at++ = Digits[b & 0x0F];
+    return at;
+}
+
+inline void AppendHex(std::string& text, std::uint8_t b) {
+    char pair[2];
+    text.append(pair, HexPairAt(pair, b));
 }
 
 [[nodiscard]] inline std::string Hex(std::uint8_t b) {

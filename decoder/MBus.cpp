@@ -1,5 +1,6 @@
 #include "MBus.h"
 
+#include "DigitPairs.h"
 #include "FrameCheck.h"
 #include "HexText.h"
 #include "Medium.h"
@@ -20,11 +21,6 @@ static_assert(sizeof(VDS_FixedDataRecordHeader) == 12 && offsetof(VDS_FixedDataR
               offsetof(VDS_FixedDataRecordHeader, Signature) == 10);
 static_assert(sizeof(VDS_DATA) == 270 && offsetof(VDS_DATA, Data) == 12 && offsetof(VDS_DATA, DataSize) == 268 &&
               offsetof(VDS_DATA, MDH) == 269);
-
-// The two hex digits of a byte read as a decimal number; 0 when either is not a decimal digit.
-constexpr int DecimalDigitPair(std::uint8_t b) {
-    return (b >> 4) <= 9 && (b & 0x0F) <= 9 ? (b >> 4) * 10 + (b & 0x0F) : 0;
-}
 
 } // namespace
 
@@ -56,7 +52,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
 std::int32_t TMbusHelper::IDNumber() const noexcept {
     std::int32_t number = 0;
     for (std::size_t k = VariableData.Header.IDNumber.size(); k-- > 0;)
-        number = number * 100 + DecimalDigitPair(VariableData.Header.IDNumber[k]);
+        number = number * 100 + DecimalDigitPairs[VariableData.Header.IDNumber[k]];
     return number;
 }
 

@@ -4,6 +4,7 @@
 // (CI 0x72, EN 13757-3) into described data records.
 
 #include "ByteList.h"
+#include "RecordList.h"
 #include "RecordText.h"
 
 #include <array>
@@ -26,13 +27,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The part of a long frame from the C field on, copied raw.
+// The part of a long frame from the C field on, copied raw. Only the first
+// UserDataSize bytes of UserData are ever read: a new frame is left unfilled
+// there, so that a new decoder spares the fill of 256 bytes.
 struct LongFrame {
-    std::uint8_t C_Field;
-    std::uint8_t A_Field;
-    std::uint8_t CI_Field;
+    std::uint8_t C_Field = 0;
+    std::uint8_t A_Field = 0;
+    std::uint8_t CI_Field = 0;
     std::array<std::uint8_t, 256> UserData;
-    std::uint8_t UserDataSize; // L - 3, modulo 256
+    std::uint8_t UserDataSize = 0; // L - 3, modulo 256
 };
 
 // The 12-byte fixed header at the start of a variable data structure.
@@ -182,6 +185,10 @@ using TDescVIFNotify = std::function<void(Block&)>;
 // exactly as it was before the call.
 class TMbusHelper {
 public:
+    // Provided, so that a const decoder can be declared although its frame
+    // copy starts unfilled (see LongFrame).
+    TMbusHelper() noexcept {} // NOLINT(modernize-use-equals-default)
+
     // Accepts one long frame or throws EMbusError. Reads bytes[0 .. count) only.
     void AnswerFromSlave(const std::uint8_t* bytes, std::size_t count);
     void AnswerFromSlave(std::span<const std::uint8_t> bytes) { AnswerFromSlave(bytes.data(), bytes.size()); }
@@ -217,9 +224,9 @@ private:
     [[nodiscard]] double GetItemVorlaValue(std::int32_t Index) const;
     [[nodiscard]] const Block& CheckedItem(std::int32_t Index) const;
 
-    LongFrame LFrame{};
+    LongFrame LFrame; // NOLINT(cppcoreguidelines-pro-type-member-init): UserData is filled as far as it is read
     VDS_DATA VariableData{};
-    std::vector<Block> ABlocks;
+    RecordList<Block> ABlocks;
     TDescVIFNotify FLocalDescribeVIF;
     std::string FScanBlocksError;
     std::optional<std::uint16_t> FMDHOffset;

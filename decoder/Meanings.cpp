@@ -13,6 +13,7 @@
 #include "tables/VifTables.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <variant>
@@ -120,6 +121,40 @@ template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::ui
     FirstFit(out, Table, byte);
 }
 
+template <const auto& Table> constexpr void EveryFitText(BuiltText& out, std::uint8_t byte) {
+    EveryFit(out, Table, byte);
+}
+
+constexpr void LengthText(BuiltText& out, std::uint8_t l) {
+    out += "длина L = ";
+    AppendDecimal(out, l);
+    out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
+    AppendByteCount(out, l + 6u);
+}
+
+constexpr void LengthAgainText(BuiltText& out, std::uint8_t l) {
+    out += "повтор длины L = ";
+    AppendDecimal(out, l);
+}
+
+constexpr void VersionText(BuiltText& out, std::uint8_t version) {
+    out += "версия (поколение) прибора: ";
+    AppendDecimal(out, version);
+}
+
+constexpr void ChecksumText(BuiltText& out, std::uint8_t sum) {
+    char pair[2];
+    out += "сумма байтов от C до конца данных по модулю 256: ";
+    out += std::string_view(pair, HexPairAt(pair, sum));
+    out += ", сходится";
+}
+
+constexpr void AccessNumberText(BuiltText& out, std::uint8_t accessNumber) {
+    out += "номер доступа ";
+    AppendDecimal(out, accessNumber);
+    out += ": счётчик ответов прибора";
+}
+
 // The text that `build` writes for each byte, in byte order.
 template <auto build> constexpr auto ForEachByte = [](auto add) {
     for (unsigned byte = 0; byte < 256; ++byte) {
@@ -130,16 +165,17 @@ template <auto build> constexpr auto ForEachByte = [](auto add) {
 };
 template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)>(ForEachByte<build>);
 
-template <class Text> void BitRange(Text& out, unsigned first, unsigned last) {
-    if (first == last) {
-        out += "бит ";
-        AppendDecimal(out, first);
-        return;
-    }
-    out += "биты ";
-    AppendDecimal(out, first);
-    out += "–";
-    AppendDecimal(out, last);
+// Pieces of a meaning written at a cursor into room of their own; each
+// returns the end of what it wrote. Inlined with a literal, a copy of words
+// is a few moves, where a std::string's append is a call and a check.
+char* Put(char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); }
+// At most 10 digits; a number below 1000, as most are, without the general conversion.
+char* PutNumber(char* at, unsigned n) { return n < 1000 ? SmallWholeDigits(at, n) : std::to_chars(at, at + 10, n).ptr; }
+
+char* PutBitRange(char* at, unsigned first, unsigned last) {
+    if (first == last) return PutNumber(Put(at, "бит "), first);
+    at = PutNumber(Put(at, "биты "), first);
+    return PutNumber(Put(at, "–"), last);
 }
 
 } // namespace
@@ -150,9 +186,15 @@ void ByteCountText(std::string& out, std::size_t count) { AppendByteCount(out, c
 
 std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteTexts<FirstFitText<ControlField>>[c]; }
 
-void AddressMeaning(std::string& out, std::uint8_t a) { FirstFit(out, Address, a); }
+std::string_view LengthMeaning(std::uint8_t l) { return ByteTexts<LengthText>[l]; }
 
-void ControlInformationMeaning(std::string& out, std::uint8_t ci) { FirstFit(out, ControlInformation, ci); }
+std::string_view LengthAgainMeaning(std::uint8_t l) { return ByteTexts<LengthAgainText>[l]; }
+
+std::string_view AddressMeaning(std::uint8_t a) { return ByteTexts<FirstFitText<Address>>[a]; }
+
+std::string_view ControlInformationMeaning(std::uint8_t ci) { return ByteTexts<FirstFitText<ControlInformation>>[ci]; }
+
+std::string_view ChecksumMeaning(std::uint8_t sum) { return ByteTexts<ChecksumText>[sum]; }
 
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber) {
     out += "идентификационный номер ";
@@ -173,30 +215,23 @@ std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high) {
 }
 
 void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufacturer) {
-    out += "производитель «";
-    out += ManufacturerLetters(manufacturer[0], manufacturer[1]);
-    out += "» (три буквы по 5 бит, младший байт первым)";
+    char text[128];
+    char* at = Put(text, "производитель «");
+    at = std::copy_n(ManufacturerLetters(manufacturer[0], manufacturer[1]).data(), 3, at);
+    out.append(text, Put(at, "» (три буквы по 5 бит, младший байт первым)"));
 }
 
-void VersionMeaning(std::string& out, std::uint8_t version) {
-    out += "версия (поколение) прибора: ";
-    NumberText(out, version);
-}
+std::string_view VersionMeaning(std::uint8_t version) { return ByteTexts<VersionText>[version]; }
 
 void MediumMeaning(std::string& out, std::uint8_t medium) {
-    out += "среда ";
-    AppendHex(out, medium);
-    out += ": ";
+    char text[32];
+    out.append(text, Put(HexPairAt(Put(text, "среда "), medium), ": "));
     out += MediumName(medium);
 }
 
-void AccessNumberMeaning(std::string& out, std::uint8_t accessNumber) {
-    out += "номер доступа ";
-    NumberText(out, accessNumber);
-    out += ": счётчик ответов прибора";
-}
+std::string_view AccessNumberMeaning(std::uint8_t accessNumber) { return ByteTexts<AccessNumberText>[accessNumber]; }
 
-void StatusMeaning(std::string& out, std::uint8_t status) { EveryFit(out, Status, status); }
+std::string_view StatusMeaning(std::uint8_t status) { return ByteTexts<EveryFitText<Status>>[status]; }
 
 void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature) {
     if (signature[0] == 0 && signature[1] == 0) {
@@ -211,24 +246,17 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
 std::string_view DifMeaning(std::uint8_t dif) { return ByteTexts<DifText>[dif]; }
 
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
-    // Written into room of its own (six numbers of up to 20 digits and the
-    // words between them) and appended at once.
-    FixedText<320> text;
+    // Six numbers of up to 10 digits and the words between them.
+    char text[320];
     const auto k = static_cast<unsigned>(index);
-    text += "номер хранения, ";
-    BitRange(text, 1 + 4 * k, 4 + 4 * k);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('S', dife));
-    text += "; тариф, ";
-    BitRange(text, 2 * k, 2 * k + 1);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('T', dife));
-    text += "; подустройство, ";
-    BitRange(text, k, k);
-    text += ": ";
-    AppendDecimal(text, DifeLayout.Value('U', dife));
-    WithNext(text, dife, "; далее ещё DIFE");
-    out += text.view();
+    char* at = PutBitRange(Put(text, "номер хранения, "), 1 + 4 * k, 4 + 4 * k);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('S', dife));
+    at = PutBitRange(Put(at, "; тариф, "), 2 * k, 2 * k + 1);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('T', dife));
+    at = PutBitRange(Put(at, "; подустройство, "), k, k);
+    at = PutNumber(Put(at, ": "), DifeLayout.Value('U', dife));
+    if (dife & ExtensionBit) at = Put(at, "; далее ещё DIFE");
+    out.append(text, at);
 }
 
 std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
@@ -279,19 +307,17 @@ void DataMeaning(std::string& out, const Block& record) {
     // The numbers and the words around them are written into room of their
     // own and appended at once, before and after the unit.
     const double raw = ValueAsDouble(record.varValue);
+    const std::string_view unit = record.DV.asUnit;
     char text[2 * GeneralDecimalRoom + 32];
-    const auto put = [](char* at, std::string_view words) { return std::copy(words.begin(), words.end(), at); };
-    char* at = put(text, "значение ");
+    char* at = Put(text, "значение ");
     at = GeneralDecimal(at, raw * record.DV.Mult);
+    if (!unit.empty()) *at++ = ' ';
     out.append(text, at);
-    if (!record.DV.asUnit.empty()) {
-        out += ' ';
-        out += record.DV.asUnit;
-    }
+    out += unit;
     if (record.DV.Mult != 1) {
-        at = put(text, " (");
+        at = Put(text, " (");
         at = GeneralDecimal(at, raw);
-        at = put(at, " × ");
+        at = Put(at, " × ");
         at = GeneralDecimal(at, record.DV.Mult);
         *at++ = ')';
         out.append(text, at);

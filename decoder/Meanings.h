@@ -13,9 +13,9 @@
 
 namespace mbus {
 
-// The meanings of a record's DIF, VIF and VIFEs, which every frame has many
-// of, and of the control field, whose rows have the most fields to fill in,
-// are worked out for every byte when the program is built: their functions
+// The meanings of a single byte that every frame has (the link layer's and
+// the fixed header's one-byte fields, a record's DIF, VIF and VIFEs) are
+// worked out for every byte when the program is built: their functions
 // return the finished text, which lives as long as the program.
 // Every other function appends its text to `out`, so that a caller that
 // explains a whole frame builds each such meaning in one reused string.
@@ -26,10 +26,14 @@ void NumberText(std::string& out, std::size_t n);
 // "1 байт", "3 байта", "5 байт": a count with its noun in the right form.
 void ByteCountText(std::string& out, std::size_t count);
 
-// The link layer's fields.
+// The link layer's fields: the length L and its repetition, C, A and CI.
+[[nodiscard]] std::string_view LengthMeaning(std::uint8_t l);
+[[nodiscard]] std::string_view LengthAgainMeaning(std::uint8_t l);
 [[nodiscard]] std::string_view ControlFieldMeaning(std::uint8_t c);
-void AddressMeaning(std::string& out, std::uint8_t a);
-void ControlInformationMeaning(std::string& out, std::uint8_t ci);
+[[nodiscard]] std::string_view AddressMeaning(std::uint8_t a);
+[[nodiscard]] std::string_view ControlInformationMeaning(std::uint8_t ci);
+// The checksum of an accepted frame, which matched.
+[[nodiscard]] std::string_view ChecksumMeaning(std::uint8_t sum);
 
 // The fixed header's fields.
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber);
@@ -37,10 +41,10 @@ void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNum
 // below its letter, high letter first. D4 4E (0x4ED4) is "SVT".
 [[nodiscard]] std::string ManufacturerLetters(std::uint8_t low, std::uint8_t high);
 void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufacturer);
-void VersionMeaning(std::string& out, std::uint8_t version);
+[[nodiscard]] std::string_view VersionMeaning(std::uint8_t version);
 void MediumMeaning(std::string& out, std::uint8_t medium);
-void AccessNumberMeaning(std::string& out, std::uint8_t accessNumber);
-void StatusMeaning(std::string& out, std::uint8_t status);
+[[nodiscard]] std::string_view AccessNumberMeaning(std::uint8_t accessNumber);
+[[nodiscard]] std::string_view StatusMeaning(std::uint8_t status);
 void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature);
 
 // A record's bytes. index counts the DIFEs from 0; a VIFE is read in the

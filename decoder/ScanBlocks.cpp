@@ -3,6 +3,7 @@
 #include "CodePoints.h"
 #include "DataField.h"
 #include "DescribeVIF.h"
+#include "DigitPairs.h"
 #include "Mask.h"
 
 #include <array>
@@ -90,39 +91,45 @@ std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noe
     return value;
 }
 
-// Each byte's two hex digits read as decimal; a pair with a non-decimal digit counts 0.
+// Each byte's two hex digits read as decimal, low pair first; a pair with a
+// non-decimal digit counts 0.
 std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     std::int64_t sum = 0;
     std::int64_t weight = 1;
     for (std::uint8_t b : bytes) {
-        const int high = b >> 4;
-        const int low = b & 0x0F;
-        if (high <= 9 && low <= 9) sum += (high * 10 + low) * weight;
+        sum += DecimalDigitPairs[b] * weight;
         weight *= 100;
     }
     return sum;
 }
 
-constexpr DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
-    return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
-            static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
+// What a DIF gives a record: its bit fields, and the DIFE fields of a record
+// without DIFEs (only the storage number's lowest bit, from the DIF).
+struct DifSplit {
+    DIF_BLOCK db;
+    DIFE_BLOCK withoutDife;
+};
+
+constexpr DifSplit SplitDIF(std::uint8_t dif) noexcept {
+    const DIF_BLOCK db{static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
+                       static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
+    return {db, {0, 0, 0, db.LSB}};
 }
 
-// Every DIF split once, at compile time: a record then copies its four
-// fields in one go instead of shifting and storing each.
-consteval std::array<DIF_BLOCK, 256> SplitDIFs() {
-    std::array<DIF_BLOCK, 256> split{};
+// Every DIF split once, at compile time: a record then copies its fields in
+// two moves instead of shifting and storing each.
+consteval std::array<DifSplit, 256> SplitDIFs() {
+    std::array<DifSplit, 256> split{};
     for (std::size_t dif = 0; dif < split.size(); ++dif) split[dif] = SplitDIF(static_cast<std::uint8_t>(dif));
     return split;
 }
-constexpr std::array<DIF_BLOCK, 256> SplitDIFTable = SplitDIFs();
+constexpr std::array<DifSplit, 256> SplitDIFTable = SplitDIFs();
 
 // Storage bits come from the first DIFE only; each DIFE k adds its device-unit
 // bit at position k and its two tariff bits at position 2k (bytes wrap mod 256).
+// For a record with DIFEs; one without takes DifSplit::withoutDife.
 DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
-    DIFE_BLOCK de{0, 0, 0, lsb};
-    if (dife.empty()) return de;
-    de.StorageNumber = static_cast<std::uint8_t>((dife[0] & 0x0F) * 2 + lsb);
+    DIFE_BLOCK de{0, 0, 0, static_cast<std::uint8_t>((dife[0] & 0x0F) * 2 + lsb)};
     for (std::size_t k = 0; k < dife.size() && k < 8; ++k) {
         de.DeviceUnit = static_cast<std::uint8_t>(de.DeviceUnit | (((dife[k] >> 6) & 1u) << k));
         if (k < 4) de.Tariff = static_cast<std::uint8_t>(de.Tariff | (((dife[k] >> 4) & 3u) << (2 * k)));
@@ -168,8 +175,10 @@ void DecodeValue(Block& record, std::span<const std::uint8_t> run) {
 
 ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
-    // Every record takes two bytes at least (DIF and VIF): the list never has to move.
-    outcome.blocks.reserve((frame.size() - FirstRecordOffset) / 2);
+    // Room for the most records a frame holds (L at most 255, each record two
+    // bytes at least): the list never has to move.
+    static_assert(RecycledRecords<Block>::MostRecords == (255 - ControlBytes - FixedHeaderSize) / 2);
+    outcome.blocks.reserve(RecycledRecords<Block>::MostRecords);
     RecordReader reader(frame);
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
@@ -202,8 +211,9 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         const std::span<const std::uint8_t> run = reader.Rest();
         record.Places.Data = reader.Take(length, record.Value);
 
-        record.DB = SplitDIFTable[record.DIF];
-        record.DE = DecodeDIFE(record.DIFE, record.DB.LSB);
+        const DifSplit& split = SplitDIFTable[record.DIF];
+        record.DB = split.db;
+        record.DE = record.DIFE.empty() ? split.withoutDife : DecodeDIFE(record.DIFE, split.db.LSB);
         DecodeValue(record, run);
         DescribeVIF(record, RecordTexts::OwnNothing);
         if (hook) hook(record);

@@ -9,7 +9,7 @@
 namespace mbus {
 
 struct ScanOutcome {
-    std::vector<Block> blocks;
+    RecordList<Block> blocks;
     std::string error; // why the scan stopped early, else empty
     std::uint8_t mdh = 0;
     std::optional<std::uint16_t> mdhOffset; // where the MDH byte lies, when one was left over

@@ -186,14 +186,17 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
     json.Key("fields");
     json.BeginArray();
     mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
-        JsonRun run(json);
-        run.Open<"offset">(field.offset)
-            .Member<"size">(field.size)
-            .Member<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '})
-            .Member<"name">(PlainText{field.name})
-            .Member<"meaning">(MaybePlainText{field.meaning, field.ownWords});
-        if (field.mismatch) run.Member<"expected">(field.mismatch->expected).Member<"found">(field.mismatch->found);
-        run.Close();
+        // The members every field has, and then `rest`, after one check for their room.
+        const auto members = [&](const auto&... rest) {
+            JsonRun(json).Members(JsonOpening<"offset">(field.offset), JsonMember<"size">(field.size),
+                                  JsonMember<"hex">(HexBytes{mbus::FieldBytes(bytes, field.offset, field.size), ' '}),
+                                  JsonMember<"name">(PlainText{field.name}),
+                                  JsonMember<"meaning">(MaybePlainText{field.meaning, field.ownWords}), rest...);
+        };
+        if (field.mismatch)
+            members(JsonMember<"expected">(field.mismatch->expected), JsonMember<"found">(field.mismatch->found),
+                    JsonClose);
+        else members(JsonClose);
     });
     json.EndArray();
 }
