@@ -1,6 +1,7 @@
 #include "DecimalText.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -43,10 +44,16 @@ void DigitsBefore(char* end, std::uint64_t n, int width) {
     if (width == 1) end[-1] = static_cast<char>('0' + n % 10);
 }
 
+// How many digits n has, from how many bits it has: n of b bits has about
+// b·log10(2) ≈ b·1233/4096 digits, one more when it reaches the next power of ten.
 int DigitCount(std::uint64_t n) {
-    int count = 1;
-    for (; n >= 10000; n /= 10000) count += 4;
-    return count + (n >= 10) + (n >= 100) + (n >= 1000);
+    static constexpr auto Powers = [] {
+        std::array<std::uint64_t, 20> powers{1};
+        for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10;
+        return powers;
+    }();
+    const auto guess = static_cast<std::size_t>(std::bit_width(n)) * 1233 >> 12;
+    return static_cast<int>(guess) + (n >= Powers[guess]);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "Formatting.h"
 #include "JsonWriter.h"
 #include "Meanings.h"
+#include "Medium.h"
 #include "Overloaded.h"
 #include "TaggedValue.h"
 
@@ -156,15 +157,14 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
                 JsonMember<"db_value">(databaseValueIsScaled ? scaledText.Json() : databaseText.Json()), JsonClose);
 }
 
-// Where the frame came from, then the frame's size.
+// Where the frame came from, then the frame's size. Each run is one member
+// or more of the object, after a comma when members came before.
 void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     json.BeginObject();
-    if (!source.file.empty()) json.Member("file", source.file);
-    if (source.line > 0) json.Member("line", source.line);
-    if (source.byte >= 0) json.Member("byte", source.byte);
-    if (!dump) return;
-    json.Member("bytes_read", dump->count);
-    json.Member("declared_size", dump->DeclaredSize());
+    if (!source.file.empty()) JsonRun(json).First<"file">(source.file);
+    if (source.line > 0) JsonRun(json).First<"line">(source.line);
+    if (source.byte >= 0) JsonRun(json).First<"byte">(source.byte);
+    if (dump) JsonRun(json).Members(JsonFirst<"bytes_read">(dump->count), JsonMember<"declared_size">(dump->DeclaredSize()));
 }
 
 void Header(JsonRun& run, const mbus::VDS_FixedDataRecordHeader& h) {
@@ -215,7 +215,7 @@ void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHe
             .Member<"primary_id">(decoder.PrimaryID())
             .Member<"secondary_id">(decoder.IDNumber())
             .Member<"medium">(data.Header.Medium)
-            .Member<"medium_text">(decoder.MeterType())
+            .Member<"medium_text">(mbus::MediumName(data.Header.Medium)) // MeterType's text, without a copy
             .Member<"version">(data.Header.Version)
             .Key<"header">();
         Header(run, data.Header);

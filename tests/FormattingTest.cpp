@@ -190,3 +190,25 @@ TEST(Hex, UpperCaseDigitPairs) {
     }
     EXPECT_EQ(text, "x008CFF");
 }
+
+// A batch run keeps one cursor: cut back after each write-out, it writes the
+// next text from the start, also when a writer appended to the string itself
+// in between; nothing written before the cut shows again.
+TEST(OutputCursor, WritesAnewAfterACutAndLendsTheStringWhereItStands) {
+    std::string text;
+    std::vector<std::string> writtenOut;
+    {
+        OutputCursor out(text);
+        out.Put(std::string(3000, 'a')); // grows the string past one stretch
+        writtenOut.emplace_back(out.WrittenSince(0));
+        out.CutBackTo(0);
+        out.Put("bc");
+        out.AppendToString([](std::string& lent) { lent += "de"; });
+        out.Put('f');
+        writtenOut.emplace_back(out.WrittenSince(0));
+        out.CutBackTo(0);
+        out.AppendToString([](std::string& lent) { lent += "g"; });
+    }
+    EXPECT_EQ(writtenOut, (std::vector<std::string>{std::string(3000, 'a'), "bcdef"}));
+    EXPECT_EQ(text, "g");
+}
