@@ -7,11 +7,12 @@
 
 namespace mbus {
 
+inline constexpr char HexDigits[] = "0123456789ABCDEF";
+
 // b's two digits at `at`; returns their end.
 constexpr char* HexPairAt(char* at, std::uint8_t b) {
-    constexpr char Digits[] = "0123456789ABCDEF";
-    *at++ = Digits[b >> 4];
-    *at++ = Digits[b & 0x0F];
+    *at++ = HexDigits[b >> 4];
+    *at++ = HexDigits[b & 0x0F];
     return at;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // How the tool writes numbers, dates and bytes, in the user's regional settings.
 
+#include "HexText.h"
 #include "MBus.h"
 #include "OutputCursor.h"
 
@@ -18,7 +19,7 @@
 
 namespace report {
 
-inline constexpr char HexDigits[] = "0123456789ABCDEF";
+using mbus::HexDigits;
 
 // A byte as two upper-case hexadecimal digits.
 [[nodiscard]] QString Hex(std::uint8_t b);

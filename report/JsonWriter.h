@@ -21,6 +21,7 @@
 //     json.EndArray();
 
 #include "DecimalText.h"
+#include "HexText.h"
 #include "OutputCursor.h"
 #include "PlainBytes.h"
 
@@ -98,9 +99,8 @@ char* Escaped(char* at, std::string_view utf8); // at most 6 bytes per byte of t
 
 // Each byte's two hex digits, looked up at once.
 inline constexpr auto HexPairOf = [] {
-    constexpr char digits[] = "0123456789ABCDEF";
     std::array<std::array<char, 2>, 256> pairs{};
-    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {digits[b >> 4], digits[b & 15]};
+    for (std::size_t b = 0; b < pairs.size(); ++b) pairs[b] = {mbus::HexDigits[b >> 4], mbus::HexDigits[b & 15]};
     return pairs;
 }();
 
