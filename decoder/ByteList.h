@@ -5,89 +5,56 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <stdexcept>
-#include <utility>
 
 namespace mbus {
 
-// A growable list of raw record bytes. No field of an M-Bus record can outgrow
-// a long frame (at most 252 user-data bytes), so it holds at most 255 bytes.
-// The first InlineCapacity bytes live in the list itself: extension chains
-// (at most 10 bytes in EN 13757-3) and fixed-length values (at most 8) never
-// touch the heap, and a record stays small enough that a frame's records fit
-// in memory the allocator keeps at hand. A longer list, such as a
-// variable-length text value, moves to the heap, which then holds room for
-// the largest list.
+// A growable list of raw record bytes, kept in the list itself. No field of
+// an M-Bus record can outgrow a long frame (at most 252 user-data bytes), so
+// room for 255 bytes holds any of them: the list never touches the heap, and
+// making, copying and discarding a record cost no more than its bytes. A
+// frame's records own nothing to let go of, and only their first few bytes
+// are ever written, so the room costs memory but no time.
 class ByteList {
 public:
     static constexpr std::size_t Capacity = 255;
-    static constexpr std::size_t InlineCapacity = 16;
+    // A list of at most this many bytes is filled by one copy of this fixed
+    // size when the run it comes from is that long, far cheaper than a copy of
+    // n bytes (extension chains and fixed-length values are all this short).
+    static constexpr std::size_t QuickCopyBytes = 16;
 
-    ByteList() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would zero-fill inline_ on value-initialisation
+    ByteList() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would zero-fill bytes_ on value-initialisation
     ByteList(std::initializer_list<std::uint8_t> bytes) { append(bytes); }
-    ByteList(const ByteList& other) { append(other.span()); }
-    // A moved-from list is empty and can be filled again.
-    ByteList(ByteList&& other) noexcept
-        : inline_(other.inline_), count_(std::exchange(other.count_, 0)), heap_(std::move(other.heap_)) {}
-    ByteList& operator=(const ByteList& other) {
-        if (this != &other) {
-            clear();
-            append(other.span());
-        }
-        return *this;
-    }
-    ByteList& operator=(ByteList&& other) noexcept {
-        if (this != &other) {
-            inline_ = other.inline_;
-            count_ = std::exchange(other.count_, 0);
-            heap_ = std::move(other.heap_);
-        }
-        return *this;
-    }
-    ~ByteList() = default;
 
     void push_back(std::uint8_t b) {
-        // Extension chains are filled a byte at a time and nearly always fit inline.
-        if (count_ < InlineCapacity) {
-            inline_[count_++] = b;
-            return;
-        }
-        append({&b, 1});
+        if (count_ == Capacity) throw std::length_error("ByteList is full");
+        bytes_[count_++] = b;
     }
     void append(std::span<const std::uint8_t> more) {
         if (more.size() > Capacity - count_) throw std::length_error("ByteList is full");
-        const std::size_t total = count_ + more.size();
-        if (total > InlineCapacity && !OnHeap()) {
-            if (!heap_) heap_ = std::make_unique_for_overwrite<std::uint8_t[]>(Capacity);
-            std::copy_n(inline_.begin(), count_, heap_.get());
-        }
-        std::copy(more.begin(), more.end(), (total > InlineCapacity ? heap_.get() : inline_.data()) + count_);
-        count_ = static_cast<std::uint8_t>(total);
+        std::copy(more.begin(), more.end(), bytes_.begin() + count_);
+        count_ = static_cast<std::uint8_t>(count_ + more.size());
     }
-    // Replaces the bytes with the first n of run (n <= run.size()). When n
-    // fits inline and run holds InlineCapacity bytes, the inline array takes
-    // them in one copy of fixed size, far cheaper than a copy of n bytes; what
-    // it copies past n is never read.
+    // Replaces the bytes with the first n of run (n <= run.size()); what a
+    // quick copy takes past n is never read.
     void assign_prefix(std::span<const std::uint8_t> run, std::size_t n) {
-        if (n <= InlineCapacity && run.size() >= InlineCapacity) {
-            std::copy_n(run.begin(), InlineCapacity, inline_.begin());
+        if (n <= QuickCopyBytes && run.size() >= QuickCopyBytes) {
+            std::copy_n(run.begin(), QuickCopyBytes, bytes_.begin());
             count_ = static_cast<std::uint8_t>(n);
             return;
         }
         clear();
         append(run.first(n));
     }
-    // Keeps the heap bytes, if any, for the next fill.
     void clear() noexcept { count_ = 0; }
 
     [[nodiscard]] std::size_t size() const noexcept { return count_; }
     [[nodiscard]] bool empty() const noexcept { return count_ == 0; }
-    [[nodiscard]] std::uint8_t operator[](std::size_t i) const noexcept { return data()[i]; }
-    [[nodiscard]] std::uint8_t& operator[](std::size_t i) noexcept { return data()[i]; }
-    [[nodiscard]] const std::uint8_t* begin() const noexcept { return data(); }
-    [[nodiscard]] const std::uint8_t* end() const noexcept { return data() + count_; }
+    [[nodiscard]] std::uint8_t operator[](std::size_t i) const noexcept { return bytes_[i]; }
+    [[nodiscard]] std::uint8_t& operator[](std::size_t i) noexcept { return bytes_[i]; }
+    [[nodiscard]] const std::uint8_t* begin() const noexcept { return bytes_.data(); }
+    [[nodiscard]] const std::uint8_t* end() const noexcept { return bytes_.data() + count_; }
     [[nodiscard]] std::span<const std::uint8_t> span() const noexcept { return {begin(), size()}; }
 
     friend bool operator==(const ByteList& a, const ByteList& b) noexcept {
@@ -95,16 +62,10 @@ public:
     }
 
 private:
-    // Where the bytes are: in inline_ up to InlineCapacity of them, else in heap_.
-    [[nodiscard]] bool OnHeap() const noexcept { return count_ > InlineCapacity; }
-    [[nodiscard]] const std::uint8_t* data() const noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
-    [[nodiscard]] std::uint8_t* data() noexcept { return OnHeap() ? heap_.get() : inline_.data(); }
-
     // Only the first count_ bytes are ever read: left unfilled, a new list
-    // costs two stores, and a move copies the array whole.
-    std::array<std::uint8_t, InlineCapacity> inline_;
+    // costs one store.
+    std::array<std::uint8_t, Capacity> bytes_;
     std::uint8_t count_ = 0;
-    std::unique_ptr<std::uint8_t[]> heap_; // Capacity bytes, once the list has outgrown inline_
 };
 
 } // namespace mbus

@@ -20,12 +20,12 @@ std::vector<std::uint8_t> Contents(const ByteList& list) { return {list.begin(),
 
 } // namespace
 
-// Lengths around the bytes a list keeps in itself, and the largest list.
+// Lengths around the quick copy of a short list, and the largest list.
 class ByteListLength : public ::testing::TestWithParam<std::size_t> {};
 
-INSTANTIATE_TEST_SUITE_P(AroundTheInlineBytes, ByteListLength,
-                         ::testing::Values(0, 1, ByteList::InlineCapacity - 1, ByteList::InlineCapacity,
-                                           ByteList::InlineCapacity + 1, 100, ByteList::Capacity));
+INSTANTIATE_TEST_SUITE_P(AroundTheQuickCopy, ByteListLength,
+                         ::testing::Values(0, 1, ByteList::QuickCopyBytes - 1, ByteList::QuickCopyBytes,
+                                           ByteList::QuickCopyBytes + 1, 100, ByteList::Capacity));
 
 TEST_P(ByteListLength, KeepsEveryByteHoweverItIsFilled) {
     const std::vector<std::uint8_t> expected = Counting(GetParam());
@@ -67,13 +67,14 @@ TEST_P(ByteListLength, RefillsAfterClear) {
 }
 
 // The run may be just long enough or much longer, and the list may hold
-// bytes before, inline or on the heap: only the first n bytes of the run remain.
+// bytes before, fewer or more than a quick copy takes: only the first n bytes
+// of the run remain.
 TEST_P(ByteListLength, AssignPrefixKeepsExactlyTheRunsFirstBytes) {
     const std::size_t n = GetParam();
     const std::vector<std::uint8_t> run = Counting(ByteList::Capacity);
     const std::vector<std::uint8_t> expected(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(n));
-    for (std::size_t runSize : {n, std::min(n + ByteList::InlineCapacity, ByteList::Capacity)}) {
-        for (std::size_t before : {std::size_t{0}, std::size_t{3}, ByteList::InlineCapacity + 1}) {
+    for (std::size_t runSize : {n, std::min(n + ByteList::QuickCopyBytes, ByteList::Capacity)}) {
+        for (std::size_t before : {std::size_t{0}, std::size_t{3}, ByteList::QuickCopyBytes + 1}) {
             SCOPED_TRACE(testing::Message() << "run " << runSize << ", before " << before);
             ByteList list;
             list.append(std::vector<std::uint8_t>(before, 0xEE));
