@@ -38,27 +38,38 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
 
     std::memcpy(&LFrame, bytes + ControlFieldOffset, L);
     LFrame.UserDataSize = static_cast<std::uint8_t>(L - ControlBytes);
-    // The data stay zero past DataSize: only what a longer frame before left needs clearing.
-    const std::size_t previousSize = VariableData.DataSize;
-    std::memcpy(&VariableData, bytes + FixedHeaderOffset, L - ControlBytes);
-    if (previousSize > dataSize) std::memset(VariableData.Data.data() + dataSize, 0, previousSize - dataSize);
-    VariableData.DataSize = static_cast<std::uint8_t>(dataSize);
-    VariableData.MDH = scan.mdh;
+    FMDH = scan.mdh;
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
     FMDHOffset = scan.mdhOffset;
 }
 
+VDS_FixedDataRecordHeader TMbusHelper::Header() const noexcept {
+    VDS_FixedDataRecordHeader header{};
+    // An accepted frame holds the whole header (FindFrameFault saw to it); a new decoder none.
+    if (LFrame.UserDataSize >= FixedHeaderSize) std::memcpy(&header, LFrame.UserData.data(), FixedHeaderSize);
+    return header;
+}
+
+VDS_DATA TMbusHelper::VData() const noexcept {
+    VDS_DATA data{};
+    if (LFrame.UserDataSize < FixedHeaderSize) return data; // no frame accepted yet
+    std::memcpy(&data, LFrame.UserData.data(), LFrame.UserDataSize);
+    data.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
+    data.MDH = FMDH;
+    return data;
+}
+
 std::int32_t TMbusHelper::IDNumber() const noexcept {
+    const VDS_FixedDataRecordHeader header = Header();
     std::int32_t number = 0;
-    for (std::size_t k = VariableData.Header.IDNumber.size(); k-- > 0;)
-        number = number * 100 + DecimalDigitPairs[VariableData.Header.IDNumber[k]];
+    for (std::size_t k = header.IDNumber.size(); k-- > 0;) number = number * 100 + DecimalDigitPairs[header.IDNumber[k]];
     return number;
 }
 
-std::string TMbusHelper::MeterType() const { return std::string(MediumName(VariableData.Header.Medium)); }
+std::string TMbusHelper::MeterType() const { return std::string(MediumName(Header().Medium)); }
 
-std::string TMbusHelper::MeterVersionID() const { return std::to_string(VariableData.Header.Version); }
+std::string TMbusHelper::MeterVersionID() const { return std::to_string(Header().Version); }
 
 std::string TMbusHelper::DataInHex() const {
     const auto L = static_cast<std::uint8_t>(LFrame.UserDataSize + ControlBytes);

@@ -154,7 +154,9 @@ struct BlockPlaces {
 // One decoded data record.
 struct Block {
     // Every member has its initializer. Provided, this constructor spares a
-    // new record in the list the zero fill of value-initialisation.
+    // new record in the list the zero fill of value-initialisation. DV and
+    // Places are value-initialised all the same: their zeros, padding
+    // included, take a few wide stores instead of one per member.
     Block() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would bring the zero fill back
     std::uint8_t DIF = 0;
     ByteList DIFE;
@@ -166,14 +168,14 @@ struct Block {
     TaggedValue varValue;
     std::uint8_t Valid = 0;
     std::uint8_t SummerTime = 0;
-    DescVIF DV;
+    DescVIF DV{};
     DIF_BLOCK DB{};
     DIFE_BLOCK DE{};
     std::int32_t VORLA_DB_CODE = 0;
     double VORLA_MULT = 0;
     std::string VORLA_DESC;
     ByteList VIFStringBytes; // the plain-text unit's bytes as received
-    BlockPlaces Places;
+    BlockPlaces Places{};
 };
 
 using TDescVIFNotify = std::function<void(Block&)>;
@@ -197,11 +199,11 @@ public:
     [[nodiscard]] std::int32_t IDNumber() const noexcept;
     [[nodiscard]] std::string MeterType() const;
     [[nodiscard]] std::string MeterVersionID() const;
-    [[nodiscard]] std::int32_t MeterVersionIDInt() const noexcept { return VariableData.Header.Version; }
+    [[nodiscard]] std::int32_t MeterVersionIDInt() const noexcept { return Header().Version; }
     [[nodiscard]] std::string DataInHex() const;
-    [[nodiscard]] VDS_DATA VData() const noexcept { return VariableData; }
+    [[nodiscard]] VDS_DATA VData() const noexcept;
 
-    [[nodiscard]] std::uint8_t MDH() const noexcept { return VariableData.MDH; }
+    [[nodiscard]] std::uint8_t MDH() const noexcept { return FMDH; }
     // The frame offset of the byte the scan left over as the MDH; empty when
     // no byte was left over (MDH() is then 0, as it is for a left-over 0x00).
     [[nodiscard]] std::optional<std::uint16_t> MDHOffset() const noexcept { return FMDHOffset; }
@@ -223,9 +225,13 @@ private:
     [[nodiscard]] Block GetItem(std::int32_t Index) const;
     [[nodiscard]] double GetItemVorlaValue(std::int32_t Index) const;
     [[nodiscard]] const Block& CheckedItem(std::int32_t Index) const;
+    // The fixed header of the frame accepted last; all zero before the first.
+    [[nodiscard]] VDS_FixedDataRecordHeader Header() const noexcept;
 
+    // The variable data structure is read from here (VData, Header) rather
+    // than kept twice.
     LongFrame LFrame; // NOLINT(cppcoreguidelines-pro-type-member-init): UserData is filled as far as it is read
-    VDS_DATA VariableData{};
+    std::uint8_t FMDH = 0;
     RecordList<Block> ABlocks;
     TDescVIFNotify FLocalDescribeVIF;
     std::string FScanBlocksError;

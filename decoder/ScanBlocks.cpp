@@ -75,7 +75,7 @@ void ReadPlainTextUnit(RecordReader& reader, Block& record) {
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.
 constexpr MaskText PlainTextVif = "E111 1100";
 
-// The first n (at most 8) bytes of run as an unsigned number, low byte first.
+// The first n (1 to 8) bytes of run as an unsigned number, low byte first.
 // On a little-endian host with 8 bytes at hand this is one fixed-size load with
 // the bytes past n masked off; elsewhere, and at the frame's end, byte by byte.
 std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noexcept {
@@ -83,7 +83,7 @@ std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noe
         if (run.size() >= sizeof(std::uint64_t)) {
             std::uint64_t value = 0;
             std::memcpy(&value, run.data(), sizeof value);
-            return n == sizeof value ? value : value & ((std::uint64_t{1} << (8 * n)) - 1);
+            return value & (~std::uint64_t{0} >> (64 - 8 * n));
         }
     }
     std::uint64_t value = 0;

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
+
 using namespace mbus;
 
 namespace {
@@ -23,7 +26,12 @@ TEST(Acceptance, FreshDecoderIsEmpty) {
     EXPECT_EQ(decoder.MDH(), 0);
     EXPECT_EQ(decoder.ScanBlocksError(), "");
     EXPECT_EQ(decoder.PrimaryID(), 0);
+    EXPECT_EQ(decoder.IDNumber(), 0);
+    EXPECT_EQ(decoder.MeterVersionIDInt(), 0);
     EXPECT_FALSE(decoder.LocalDescribeVIF());
+    const VDS_DATA data = decoder.VData();
+    const std::array<std::uint8_t, sizeof data> zeros{};
+    EXPECT_EQ(std::memcmp(&data, zeros.data(), sizeof data), 0);
 }
 
 TEST(Acceptance, SampleAnswerHeader) {
