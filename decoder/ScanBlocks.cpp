@@ -180,6 +180,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
     static_assert(RecycledRecords<Block>::MostRecords == (255 - ControlBytes - FixedHeaderSize) / 2);
     outcome.blocks.reserve(RecycledRecords<Block>::MostRecords);
     RecordReader reader(frame);
+    const bool hooked = static_cast<bool>(hook); // the hook is a copy that nothing replaces while the scan runs
     while (reader.HasRecord()) {
         Block& record = outcome.blocks.emplace_back();
         record.Places.DIF = reader.Offset();
@@ -216,7 +217,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         record.DE = record.DIFE.empty() ? split.withoutDife : DecodeDIFE(record.DIFE, split.db.LSB);
         DecodeValue(record, run);
         DescribeVIF(record, RecordTexts::OwnNothing);
-        if (hook) hook(record);
+        if (hooked) hook(record);
     }
     if (reader.AtLastByte()) {
         outcome.mdhOffset = reader.Offset();
