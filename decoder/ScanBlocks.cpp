@@ -24,7 +24,9 @@ public:
     explicit RecordReader(std::span<const std::uint8_t> frame) : data_(frame.data()), size_(frame.size()) {}
 
     std::uint8_t Next() noexcept {
-        const std::uint8_t b = position_ < size_ ? data_[position_] : 0;
+        std::uint8_t b = 0;
+        if (position_ < size_) [[likely]]
+            b = data_[position_];
         ++position_;
         return b;
     }
