@@ -1,5 +1,7 @@
 #include "ExplainFormat.h"
 
+#include "Formatting.h"
+
 #include <QList>
 #include <QStringList>
 
@@ -41,7 +43,8 @@ QString ExplainText(const mbus::FieldMap& map, std::span<const std::uint8_t> byt
     for (qsizetype k = 0; k < offsets.size(); ++k) {
         const mbus::Field& field = map.fields[static_cast<std::size_t>(k)];
         text += offsets[k].rightJustified(offsetWidth, QLatin1Char(' ')) + QLatin1String("  ") + PaddedTo(hex[k], hexWidth) +
-                QLatin1String("  ") + PaddedTo(names[k], nameWidth) + QLatin1String("  ") + FieldMeaningText(field) +
+                QLatin1String("  ") + PaddedTo(names[k], nameWidth) + QLatin1String("  ") +
+                VisibleControls(FieldMeaningText(field)) +
                 QLatin1Char('\n');
     }
     return text;

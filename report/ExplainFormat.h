@@ -23,6 +23,8 @@ namespace report {
 
 // bytes: the bytes the map was made of. A rejected frame's failing field is
 // its last line, its meaning saying what was expected and what was found.
+// Control characters from the frame (in a plain-text unit or a text value)
+// are written as \xNN, so that no meter can drive the terminal.
 [[nodiscard]] QString ExplainText(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes);
 
 } // namespace report

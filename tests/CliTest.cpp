@@ -178,6 +178,17 @@ TEST(ZorvikDecode, ExplainGivesEveryFieldOnAnAlignedLine) {
     }
 }
 
+TEST(ZorvikDecode, ExplainShowsTheMetersControlCharactersAsCodes) {
+    // A plain-text unit and a text value that would clear the screen.
+    const Bytes frame = LongFrameWith({0x01, 0x7C, 0x04, 'J', '2', '[', 0x1B, 0x05, // unit ESC [ 2 J, value 5
+                                       0x0D, 0x13, 0x02, 0x07, 0x1B});               // text value ESC BEL
+    const Result r = Decode({"-f", "explain"}, HexText(frame));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains(QChar(0x1B)));
+    EXPECT_FALSE(r.out.contains(QChar(0x07)));
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\\x1B"))) << r.out.toStdString();
+}
+
 TEST(ZorvikDecode, ExplainEndsARejectedFrameWithItsFailure) {
     Bytes frame = LongFrameWith({0x02, 0x59, 0x65, 0x08});
     const QString computed = QString::number(frame[frame.size() - 2], 16).toUpper();
