@@ -12,10 +12,10 @@ namespace mbus {
 
 // A growable list of raw record bytes, kept in the list itself. No field of
 // an M-Bus record can outgrow a long frame (at most 252 user-data bytes), so
-// room for 255 bytes holds any of them: the list never touches the heap, and
-// making, copying and discarding a record cost no more than its bytes. A
-// frame's records own nothing to let go of, and only their first few bytes
-// are ever written, so the room costs memory but no time.
+// room for 255 bytes holds any of them and the list never touches the heap:
+// a new list is one store, letting one go frees nothing, and a copy is one
+// copy of fixed size. Only as many bytes as a field holds are ever written,
+// so the room costs memory (about 1 KB a record) but no time.
 class ByteList {
 public:
     static constexpr std::size_t Capacity = 255;
