@@ -22,6 +22,10 @@ static_assert(sizeof(VDS_FixedDataRecordHeader) == 12 && offsetof(VDS_FixedDataR
 static_assert(sizeof(VDS_DATA) == 270 && offsetof(VDS_DATA, Data) == 12 && offsetof(VDS_DATA, DataSize) == 268 &&
               offsetof(VDS_DATA, MDH) == 269);
 
+// An accepted frame holds the whole fixed header (FindFrameFault saw to it);
+// the frame copy of a decoder that has accepted none holds nothing.
+bool HoldsAFrame(const LongFrame& frame) noexcept { return frame.UserDataSize >= FixedHeaderSize; }
+
 } // namespace
 
 void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) {
@@ -46,14 +50,13 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
 
 VDS_FixedDataRecordHeader TMbusHelper::Header() const noexcept {
     VDS_FixedDataRecordHeader header{};
-    // An accepted frame holds the whole header (FindFrameFault saw to it); a new decoder none.
-    if (LFrame.UserDataSize >= FixedHeaderSize) std::memcpy(&header, LFrame.UserData.data(), FixedHeaderSize);
+    if (HoldsAFrame(LFrame)) std::memcpy(&header, LFrame.UserData.data(), FixedHeaderSize);
     return header;
 }
 
 VDS_DATA TMbusHelper::VData() const noexcept {
     VDS_DATA data{};
-    if (LFrame.UserDataSize < FixedHeaderSize) return data; // no frame accepted yet
+    if (!HoldsAFrame(LFrame)) return data;
     std::memcpy(&data, LFrame.UserData.data(), LFrame.UserDataSize);
     data.DataSize = static_cast<std::uint8_t>(LFrame.UserDataSize - FixedHeaderSize);
     data.MDH = FMDH;
