@@ -127,6 +127,7 @@ public:
         Hand(FirstRecordOffset, end - FirstRecordOffset, -1, true, meaning);
     }
 
+    std::size_t AddFillers(std::size_t offset, std::size_t end);
     std::size_t AddRecord(const Block& record, int index);
     void AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end);
     void AddFailure(const FrameFault& fault);
@@ -151,6 +152,18 @@ private:
     PartNames partNames_;
     std::string meaning_;
 };
+
+// The idle fillers (DIF 2F) from offset on, before end, as one field; gives where they end.
+std::size_t FieldWalk::AddFillers(std::size_t offset, std::size_t end) {
+    std::size_t last = offset;
+    while (last < end && bytes_[last] == IdleFiller) ++last;
+    if (last == offset) return offset;
+    name_ = "Заполнитель";
+    ByteCountText(meaning_, last - offset);
+    meaning_ += " 2F: заполнитель между записями, не интерпретируется; следующий байт — снова DIF";
+    Hand(offset, last - offset, -1, true, meaning_);
+    return last;
+}
 
 // A record's parts where the scanner read them (EN 13757-3): DIF, DIFEs,
 // VIF, plain-text unit, VIFEs, length byte of variable data, data. Returns
@@ -203,6 +216,8 @@ std::size_t FieldWalk::AddRecord(const Block& record, int index) {
 // What follows the last stored record up to the checksum: nothing, the MDH
 // byte, or, when the scan stopped, the DIF it stopped at and the bytes after it.
 void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end) {
+    // The scanner skips fillers while a record could follow, so a last byte is the MDH even when it is 2F.
+    offset = AddFillers(offset, end - 1);
     if (offset >= end) return;
     if (decoder.ScanBlocksError().empty()) {
         name_ = "MDH";
@@ -327,7 +342,10 @@ bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
     if (accepted) {
         std::size_t offset = FirstRecordOffset;
         const std::span<const Block> records = accepted->Blocks();
-        for (std::size_t k = 0; k < records.size(); ++k) offset = fields.AddRecord(records[k], static_cast<int>(k));
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            fields.AddFillers(offset, records[k].Places.DIF);
+            offset = fields.AddRecord(records[k], static_cast<int>(k));
+        }
         fields.AddRest(*accepted, offset, end);
     } else {
         fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");

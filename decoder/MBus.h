@@ -75,13 +75,18 @@ struct DIF_BLOCK {
     std::uint8_t DataField;     // bits 3-0
 };
 
-// What the DIFE chain carries.
+// What the DIFE chain carries. Each DIFE k (from 0) adds storage bits
+// 1+4k.., tariff bits 2k.. and subunit bit k; the standard allows ten DIFEs,
+// so the fields are wide enough for ten (storage 41 bits, tariff 20, subunit 10).
 struct DIFE_BLOCK {
     std::uint8_t ExtensionBit; // always 0
-    std::uint8_t DeviceUnit;
-    std::uint8_t Tariff;
-    std::uint8_t StorageNumber;
+    std::uint16_t DeviceUnit;
+    std::uint32_t Tariff;
+    std::uint64_t StorageNumber;
 };
+
+// The most DIFEs a record may carry; bits of further DIFEs are not read.
+inline constexpr std::size_t MostDifes = 10;
 
 enum class ValueTypes : std::uint8_t { vtInt, vtBigInt, vtBCD, vtSingle, vtStr, vtDate, vtDateTime, vtShort, vtSmall };
 
@@ -161,7 +166,7 @@ struct Block {
     std::uint8_t DIF = 0;
     ByteList DIFE;
     std::uint8_t VIF = 0;
-    std::string VIFString; // plain-text unit: one code point per received byte, UTF-8
+    std::string VIFString; // plain-text unit in reading order (sent last character first): one code point per byte, UTF-8
     ByteList VIFE;
     ByteList Value; // data bytes as received, low byte first for numbers
     ValueTypes VType = ValueTypes::vtInt;
@@ -175,6 +180,7 @@ struct Block {
     double VORLA_MULT = 0;
     std::string VORLA_DESC;
     ByteList VIFStringBytes; // the plain-text unit's bytes as received
+    std::uint8_t LVAR = 0;   // the length byte of variable-length data (data field 0xD), else 0
     BlockPlaces Places{};
 };
 
@@ -196,6 +202,7 @@ public:
     void AnswerFromSlave(std::span<const std::uint8_t> bytes) { AnswerFromSlave(bytes.data(), bytes.size()); }
 
     [[nodiscard]] std::int32_t PrimaryID() const noexcept { return LFrame.A_Field; }
+    [[nodiscard]] std::uint8_t ControlField() const noexcept { return LFrame.C_Field; }
     [[nodiscard]] std::int32_t IDNumber() const noexcept;
     [[nodiscard]] std::string MeterType() const;
     [[nodiscard]] std::string MeterVersionID() const;

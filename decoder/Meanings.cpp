@@ -280,8 +280,13 @@ std::string_view VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> ear
 }
 
 void VariableLengthMeaning(std::string& out, std::uint8_t lvar) {
-    out += "длина данных: декодер читает ";
-    AppendByteCount(out, lvar);
+    const VariableCoding coding = VariableLengthInfo(lvar);
+    if (coding.form == VariableForm::Reserved) {
+        out += "длина данных: размер не известен, разбор записей здесь остановлен";
+    } else {
+        out += "длина данных: декодер читает ";
+        AppendByteCount(out, coding.length);
+    }
     out += "; по стандарту — ";
     out += ByteTexts<FirstFitText<LengthByte>>[lvar];
 }

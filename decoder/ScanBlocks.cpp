@@ -6,6 +6,7 @@
 #include "DigitPairs.h"
 #include "Mask.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -23,6 +24,7 @@ class RecordReader {
 public:
     explicit RecordReader(std::span<const std::uint8_t> frame) : data_(frame.data()), size_(frame.size()) {}
 
+    [[nodiscard]] std::uint8_t Peek() const noexcept { return position_ < size_ ? data_[position_] : 0; }
     std::uint8_t Next() noexcept {
         std::uint8_t b = 0;
         if (position_ < size_) [[likely]]
@@ -61,17 +63,15 @@ FrameSpan ReadExtensions(RecordReader& reader, std::uint8_t first, ByteList& int
     return {offset, static_cast<std::uint16_t>(into.size())};
 }
 
-// A plain-text unit: its count byte, then that many bytes, each kept as
-// received and as the character of the same code.
+// A plain-text unit: its count byte, then that many bytes, kept as received
+// and, in reading order (the meter sends the last character first), as the
+// characters of the same codes.
 void ReadPlainTextUnit(RecordReader& reader, Block& record) {
     record.Places.UnitCount = reader.Offset();
     const std::uint8_t count = reader.Next();
     record.Places.Unit = {reader.Offset(), count};
-    for (std::uint8_t k = 0; k < count; ++k) {
-        const std::uint8_t b = reader.Next();
-        record.VIFStringBytes.push_back(b);
-        AppendCodePoint(record.VIFString, b);
-    }
+    for (std::uint8_t k = 0; k < count; ++k) record.VIFStringBytes.push_back(reader.Next());
+    for (std::size_t k = count; k-- > 0;) AppendCodePoint(record.VIFString, record.VIFStringBytes[k]);
 }
 
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.
@@ -94,15 +94,25 @@ std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noe
 }
 
 // Each byte's two hex digits read as decimal, low pair first; a pair with a
-// non-decimal digit counts 0.
+// non-decimal digit counts 0. A most significant digit F makes the number
+// negative (EN 13757-3 Annex B): 23 F1 is -123.
 std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
+    const bool negative = (bytes.back() >> 4) == 0x0F;
     std::int64_t sum = 0;
     std::int64_t weight = 1;
-    for (std::uint8_t b : bytes) {
+    for (std::size_t k = 0; k < bytes.size(); ++k) {
+        const std::uint8_t b = negative && k + 1 == bytes.size() ? bytes[k] & 0x0F : bytes[k];
         sum += DecimalDigitPairs[b] * weight;
         weight *= 100;
     }
-    return sum;
+    return negative ? -sum : sum;
+}
+
+// The first n bytes of a number, two's complement: 3- and 6-byte integers
+// are signed like the others. FF FF FF is -1.
+std::int64_t SignExtended(std::uint64_t value, std::size_t n) noexcept {
+    const auto unused = static_cast<int>(64 - 8 * n);
+    return static_cast<std::int64_t>(value << unused) >> unused;
 }
 
 // What a DIF gives a record: its bit fields, and the DIFE fields of a record
@@ -127,14 +137,16 @@ consteval std::array<DifSplit, 256> SplitDIFs() {
 }
 constexpr std::array<DifSplit, 256> SplitDIFTable = SplitDIFs();
 
-// Storage bits come from the first DIFE only; each DIFE k adds its device-unit
-// bit at position k and its two tariff bits at position 2k (bytes wrap mod 256).
+// EN 13757-3: each DIFE k (from 0) adds its four storage bits at position
+// 1 + 4k, its two tariff bits at 2k and its subunit bit at k. Worked
+// example: DIF C4 (storage bit 0 set), DIFE 8F 0F: storage 1 + 15·2 + 15·32 = 511.
 // For a record with DIFEs; one without takes DifSplit::withoutDife.
 DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
-    DIFE_BLOCK de{0, 0, 0, static_cast<std::uint8_t>((dife[0] & 0x0F) * 2 + lsb)};
-    for (std::size_t k = 0; k < dife.size() && k < 8; ++k) {
-        de.DeviceUnit = static_cast<std::uint8_t>(de.DeviceUnit | (((dife[k] >> 6) & 1u) << k));
-        if (k < 4) de.Tariff = static_cast<std::uint8_t>(de.Tariff | (((dife[k] >> 4) & 3u) << (2 * k)));
+    DIFE_BLOCK de{0, 0, 0, lsb};
+    for (std::size_t k = 0; k < dife.size() && k < MostDifes; ++k) {
+        de.StorageNumber |= std::uint64_t{dife[k] & 0x0Fu} << (1 + 4 * k);
+        de.Tariff |= ((dife[k] >> 4) & 3u) << (2 * k);
+        de.DeviceUnit = static_cast<std::uint16_t>(de.DeviceUnit | (((dife[k] >> 6) & 1u) << k));
     }
     return de;
 }
@@ -148,30 +160,36 @@ template <class Value> void SetNewValue(Block& record, Value value) {
 }
 
 // Decodes the data bytes of a record just made. run holds them and whatever
-// follows them in the frame.
-void DecodeValue(Block& record, std::span<const std::uint8_t> run) {
+// follows them in the frame; form says how variable-length data is written
+// (fixed-length data is read by its kind alone, as VariableForm::Raw).
+void DecodeValue(Block& record, std::span<const std::uint8_t> run, VariableForm form) {
     const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
-    const auto number = [&] { return LowByteFirst(run, bytes.size()); };
+    const auto number = [&] { return SignExtended(LowByteFirst(run, bytes.size()), bytes.size()); };
     switch (record.VType) {
-    case ValueTypes::vtBCD: SetNewValue(record, Bcd(bytes)); break;
+    case ValueTypes::vtBCD: SetNewValue(record, form == VariableForm::NegativeBcd ? -Bcd(bytes) : Bcd(bytes)); break;
     case ValueTypes::vtInt: SetNewValue(record, static_cast<std::int32_t>(number())); break;
     case ValueTypes::vtShort: SetNewValue(record, static_cast<std::int8_t>(bytes[0])); break;
     case ValueTypes::vtSmall: SetNewValue(record, static_cast<std::int16_t>(number())); break;
-    case ValueTypes::vtBigInt: SetNewValue(record, static_cast<std::int64_t>(number())); break;
+    case ValueTypes::vtBigInt: SetNewValue(record, number()); break;
     case ValueTypes::vtSingle: {
         float single = 0;
         std::memcpy(&single, bytes.data(), sizeof single);
         SetNewValue(record, static_cast<double>(single));
         break;
     }
-    case ValueTypes::vtStr:
-        SetNewValue(record, ByteString{{reinterpret_cast<const char*>(bytes.data()), bytes.size()}});
+    case ValueTypes::vtStr: {
+        std::string text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (form == VariableForm::Text) std::reverse(text.begin(), text.end()); // sent last character first
+        SetNewValue(record, ByteString{std::move(text)});
         break;
+    }
     case ValueTypes::vtDate:
     case ValueTypes::vtDateTime: break; // dates come from the description step
     }
 }
+
+std::string UnsupportedData(std::uint8_t dif) { return "Неподдерживаемый тип данных DIF = " + std::to_string(dif); }
 
 } // namespace
 
@@ -184,6 +202,10 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
     RecordReader reader(frame);
     const bool hooked = static_cast<bool>(hook); // the hook is a copy that nothing replaces while the scan runs
     while (reader.HasRecord()) {
+        if (reader.Peek() == IdleFiller) {
+            reader.Next();
+            continue;
+        }
         Block& record = outcome.blocks.emplace_back();
         record.Places.DIF = reader.Offset();
         record.DIF = reader.Next();
@@ -197,14 +219,24 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         const DataFieldCoding& coding = DataFieldInfo(record.DIF);
         record.VType = coding.kind;
         if (coding.lengthCode > VariableLength) {
-            outcome.error = "Неподдерживаемый тип данных DIF = " + std::to_string(record.DIF);
+            outcome.error = UnsupportedData(record.DIF);
             outcome.blocks.pop_back();
             break;
         }
         std::size_t length = coding.lengthCode;
+        VariableForm form = VariableForm::Raw;
         if (coding.lengthCode == VariableLength) {
             record.Places.Length = reader.Offset();
-            length = reader.Next();
+            record.LVAR = reader.Next();
+            const VariableCoding variable = VariableLengthInfo(record.LVAR);
+            if (variable.form == VariableForm::Reserved) {
+                outcome.error = UnsupportedData(record.DIF);
+                outcome.blocks.pop_back();
+                break;
+            }
+            length = variable.length;
+            record.VType = variable.kind;
+            form = variable.form;
         }
         if (reader.Overran(length)) {
             outcome.error = "Запись " + std::to_string(outcome.blocks.size()) + " выходит за пределы данных пакета";
@@ -217,7 +249,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         const DifSplit& split = SplitDIFTable[record.DIF];
         record.DB = split.db;
         record.DE = record.DIFE.empty() ? split.withoutDife : DecodeDIFE(record.DIFE, split.db.LSB);
-        DecodeValue(record, run);
+        DecodeValue(record, run, form);
         DescribeVIF(record, RecordTexts::OwnNothing);
         if (hooked) hook(record);
     }

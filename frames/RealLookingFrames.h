@@ -31,6 +31,9 @@ inline Bytes Bcd(long long n, int bytes) {
     return out;
 }
 
+// A text as a meter sends it: last character first.
+inline Bytes Sent(Bytes text) { return {text.rbegin(), text.rend()}; }
+
 // n as a little-endian integer of `bytes` bytes.
 inline Bytes Binary(long long n, int bytes) {
     Bytes out;
@@ -77,7 +80,7 @@ inline Bytes HeatMeter(int k) {
               Record({0x02, 0xFD, 0x17}, Binary(k % 5 == 0 ? 0x0100 : 0, 2)), // error flags
               Record({0x04, 0x22}, Binary(35000 + 24 * k, 4)),         // on time, hours
               Record({0x05, 0x2E}, {0x00, 0x00, 0xAC, 0x41}),          // power as a real, 21.5
-              Record({0x0D, 0xFD, 0x0E, 0x04}, {'2', '.', '0', static_cast<std::uint8_t>('1' + k % 9)}), // firmware
+              Record({0x0D, 0xFD, 0x0E, 0x04}, Sent({'2', '.', '0', static_cast<std::uint8_t>('1' + k % 9)})), // firmware
               Bytes{0x0F, 0x01, 0x02, 0x03, static_cast<std::uint8_t>(k), 0x55, 0xAA}}), // manufacturer data
         Header(k, 0x04, 0xD4, 0x4E));
 }
@@ -89,7 +92,7 @@ inline Bytes WaterMeter(int k) {
               Record({0x42, 0x6C}, DateG(k % 7 == 0 ? 0 : 1 + k % 28, 6, 2020 + k % 4)), // day 0: not valid
               Record({0x04, 0x6D}, DateTimeF(15, 10, 3 + k % 20, 2, 2024)),
               Record({0x02, 0xFD, 0x17}, Binary(0, 2)),
-              Record({0x0D, 0xFD, 0x0C, 0x06}, {0xC2, 0xCE, 0xC4, 0xC0, '-', static_cast<std::uint8_t>('0' + k % 10)}), // «ВОДА-k»
+              Record({0x0D, 0xFD, 0x0C, 0x06}, Sent({0xC2, 0xCE, 0xC4, 0xC0, '-', static_cast<std::uint8_t>('0' + k % 10)})), // «ВОДА-k»
               Record({0x01, 0xFD, 0x0F}, {static_cast<std::uint8_t>(3 + k % 2)}), // software version
               Bytes{0x1F, 0x00, static_cast<std::uint8_t>(k)}}),            // more records follow
         Header(k, 0x07, 0x2D, 0x2C));
@@ -105,7 +108,7 @@ inline Bytes ElectricityMeter(int k) {
               Record({0x06, 0x0E}, Binary(5000000 + k, 6)),              // energy, kJ
               Record({0x04, 0x6D}, DateTimeF(k % 60, k % 24, 29, 2, 2024)),
               Record({0x04, 0x6D}, {0x00, 0x80, 0x00, 0x00}),            // invalid flag: not valid
-              Record({0x01, 0x7C, 0x03, 'k', 'v', 'a'}, {static_cast<std::uint8_t>(k)}), // plain-text unit
+              Record({0x01, 0x7C, 0x03, 'a', 'v', 'k'}, {static_cast<std::uint8_t>(k)}), // plain-text unit
               Record({0x02, 0x78}, Binary(4711 + k, 2))}),               // fabrication number
         Header(k, 0x02, 0x93, 0x44));
 }
@@ -118,7 +121,7 @@ inline Bytes GasMeter(int k) {
               Record({0x0E, 0x78}, Bcd(123456789012LL - k, 6)),          // fabrication number, 12 digits
               Record({0x05, 0x5B}, {0x66, 0x66, 0xB6, 0x41}),            // flow temperature as a real, 22.8
               Record({0x32, 0x6C}, DateG(1, 1, 2000 + k)),               // date during error
-              Record({0x0D, 0xFD, 0x0E, 0x05}, {'V', '1', '.', '1', static_cast<std::uint8_t>('a' + k % 26)})}),
+              Record({0x0D, 0xFD, 0x0E, 0x05}, Sent({'V', '1', '.', '1', static_cast<std::uint8_t>('a' + k % 26)}))}),
         Header(k, 0x03, 0x77, 0x04));
 }
 

@@ -1,12 +1,14 @@
 // Fuzz target for the decoder: the input is a meter's answer as raw bytes.
 // Beyond "no crash" it checks that only EMbusError escapes, that indices stay
 // in range, that a frame is accepted exactly when its framing (EN 13757-2) is
-// sound, and that the stored records, laid end to end, give back the record
-// bytes of the frame up to where the scan stopped.
+// sound, that the stored records, laid end to end with the idle fillers
+// between them, give back the record bytes of the frame up to where the scan
+// stopped, and that every record has its reading by the standard.
 
 #include "FieldMap.h"
 #include "FuzzRequire.h"
 #include "MBus.h"
+#include "StandardReading.h"
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +39,39 @@ constexpr std::string_view NotAnInteger = "'' is not a valid integer value";
 // Data length by the DIF's data field (EN 13757-3), written out again here so
 // that the decoder's own table is checked against it: -1 variable, -2 none.
 constexpr int DataLength[16] = {0, 1, 2, 3, 4, 4, 6, 8, -2, 1, 2, 3, 4, -1, 6, -2};
+constexpr std::uint8_t IdleFiller = 0x2F;
+
+// The data length that variable-length data's length byte gives (EN 13757-3),
+// written out again: a text (00-BF), BCD (C0-C9, D0-D9), an integer or raw
+// bytes (E0-EF, F0-FA); -2 where the standard reserves the code.
+int VariableDataLength(std::uint8_t lvar) {
+    if (lvar <= 0xBF) return lvar;
+    if (lvar <= 0xC9) return lvar - 0xC0;
+    if (lvar >= 0xD0 && lvar <= 0xD9) return lvar - 0xD0;
+    if (lvar >= 0xE0 && lvar <= 0xEF) return lvar - 0xE0;
+    if (lvar >= 0xF0 && lvar <= 0xFA) return lvar - 0xF0;
+    return -2;
+}
+
+// The kind that variable-length data decodes to.
+ValueTypes VariableDataKind(std::uint8_t lvar) {
+    using enum ValueTypes;
+    if ((lvar >= 0xC0 && lvar <= 0xC9) || (lvar >= 0xD0 && lvar <= 0xD9)) return vtBCD;
+    if (lvar >= 0xE0 && lvar <= 0xE4) return vtInt;
+    if (lvar >= 0xE5 && lvar <= 0xE8) return vtBigInt;
+    return vtStr;
+}
+
+// Storage number, tariff and subunit from the DIF and every DIFE, up to ten.
+DIFE_BLOCK ExpectedDife(const Block& record) {
+    DIFE_BLOCK de{0, 0, 0, static_cast<std::uint64_t>((record.DIF >> 6) & 1)};
+    for (std::size_t k = 0; k < record.DIFE.size() && k < 10; ++k) {
+        de.StorageNumber += static_cast<std::uint64_t>(record.DIFE[k] & 0x0F) << (1 + 4 * k);
+        de.Tariff += static_cast<std::uint32_t>((record.DIFE[k] >> 4) & 3) << (2 * k);
+        de.DeviceUnit = static_cast<std::uint16_t>(de.DeviceUnit + (((record.DIFE[k] >> 6) & 1) << k));
+    }
+    return de;
+}
 
 std::uint8_t Checksum(Bytes frame, std::size_t L) {
     std::uint8_t sum = 0;
@@ -128,8 +163,16 @@ void CheckRecord(const Block& record) {
     ZORVIK_FUZZ_REQUIRE(record.VIFString.empty() || IsPlainTextVif(record.VIF));
 
     const int length = DataLength[record.DIF & 0x0F];
-    ZORVIK_FUZZ_REQUIRE(length != -2);
+    ZORVIK_FUZZ_REQUIRE(length != -2 && record.DIF != IdleFiller);
     ZORVIK_FUZZ_REQUIRE(length == -1 || record.Value.size() == static_cast<std::size_t>(length));
+    if (length == -1) {
+        ZORVIK_FUZZ_REQUIRE(VariableDataLength(record.LVAR) == static_cast<int>(record.Value.size()));
+        const bool timePoint = (record.VIF & 0x7E) == 0x6C;
+        ZORVIK_FUZZ_REQUIRE(timePoint || record.VType == VariableDataKind(record.LVAR));
+    }
+    const DIFE_BLOCK de = ExpectedDife(record);
+    ZORVIK_FUZZ_REQUIRE(record.DE.StorageNumber == de.StorageNumber && record.DE.Tariff == de.Tariff &&
+                        record.DE.DeviceUnit == de.DeviceUnit);
 
     ZORVIK_FUZZ_REQUIRE(record.DB.ExtensionBit == record.DIF >> 7);
     ZORVIK_FUZZ_REQUIRE(record.DB.LSB == ((record.DIF >> 6) & 1));
@@ -152,12 +195,15 @@ void AppendReceivedBytes(const Block& record, std::vector<std::uint8_t>& into) {
     into.insert(into.end(), record.DIFE.begin(), record.DIFE.end());
     into.push_back(record.VIF);
     if (IsPlainTextVif(record.VIF)) {
-        ZORVIK_FUZZ_REQUIRE(std::ranges::equal(ReceivedBytesOf(record.VIFString), record.VIFStringBytes.span()));
+        // The unit is shown in reading order, the reverse of the order received.
+        const std::vector<std::uint8_t> shown = ReceivedBytesOf(record.VIFString);
+        ZORVIK_FUZZ_REQUIRE(std::ranges::equal(shown.rbegin(), shown.rend(), record.VIFStringBytes.begin(),
+                                               record.VIFStringBytes.end()));
         into.push_back(static_cast<std::uint8_t>(record.VIFStringBytes.size()));
         into.insert(into.end(), record.VIFStringBytes.begin(), record.VIFStringBytes.end());
     }
     into.insert(into.end(), record.VIFE.begin(), record.VIFE.end());
-    if (DataLength[record.DIF & 0x0F] == -1) into.push_back(static_cast<std::uint8_t>(record.Value.size()));
+    if (DataLength[record.DIF & 0x0F] == -1) into.push_back(record.LVAR);
     into.insert(into.end(), record.Value.begin(), record.Value.end());
 }
 
@@ -186,7 +232,7 @@ void CheckPlaces(const Block& record, Bytes received, std::size_t start) {
     next = p.VIFE.end();
     ZORVIK_FUZZ_REQUIRE(p.Length.has_value() == (DataLength[record.DIF & 0x0F] == -1));
     if (p.Length) {
-        ZORVIK_FUZZ_REQUIRE(*p.Length == next && byte(*p.Length) == record.Value.size());
+        ZORVIK_FUZZ_REQUIRE(*p.Length == next && byte(*p.Length) == record.LVAR);
         ++next;
     }
     ZORVIK_FUZZ_REQUIRE(p.Data.offset == next && std::ranges::equal(run(p.Data), record.Value.span()));
@@ -237,8 +283,9 @@ void CheckScanEnd(const TMbusHelper& decoder, Bytes received, std::size_t consum
     // Otherwise a record was begun (two bytes at least) and not stored.
     ZORVIK_FUZZ_REQUIRE(consumed + 2 <= received.size());
     if (error.starts_with(UnsupportedDif)) {
+        // An unsupported data field, or variable-length data whose length byte is reserved.
         const std::uint8_t dif = received[consumed];
-        ZORVIK_FUZZ_REQUIRE(DataLength[dif & 0x0F] == -2);
+        ZORVIK_FUZZ_REQUIRE(DataLength[dif & 0x0F] == -2 || DataLength[dif & 0x0F] == -1);
         ZORVIK_FUZZ_REQUIRE(error.substr(UnsupportedDif.size()) == std::to_string(dif));
         return;
     }
@@ -254,11 +301,17 @@ void CheckRecords(const TMbusHelper& decoder) {
     ZORVIK_FUZZ_REQUIRE(decoder.Blocks().size() == static_cast<std::size_t>(count));
 
     std::vector<std::uint8_t> laidOut;
+    // Fillers are skipped where a record could begin: two bytes left at least.
+    const auto skipFillers = [&](std::size_t until) {
+        while (laidOut.size() + 1 < until && received[laidOut.size()] == IdleFiller) laidOut.push_back(IdleFiller);
+    };
     for (std::int32_t k = 0; k < count; ++k) {
         const Block record = decoder.Item(k);
         CheckRecord(record);
+        skipFillers(received.size());
         CheckPlaces(record, received, laidOut.size());
         AppendReceivedBytes(record, laidOut);
+        (void)ReadByStandard(record); // for any record, without an exception
         // Only a text value may fail to be a number.
         const bool failed = ThrowsDecoderError([&] { (void)decoder.ItemVorlaValue(k); });
         ZORVIK_FUZZ_REQUIRE(!failed || std::holds_alternative<ByteString>(record.varValue));
@@ -269,6 +322,7 @@ void CheckRecords(const TMbusHelper& decoder) {
     }
     ZORVIK_FUZZ_REQUIRE(laidOut.size() <= received.size());
     ZORVIK_FUZZ_REQUIRE(std::ranges::equal(laidOut, received.first(laidOut.size())));
+    skipFillers(received.size());
     CheckScanEnd(decoder, received, laidOut.size());
 }
 

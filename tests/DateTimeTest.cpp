@@ -28,7 +28,7 @@ TEST(DateTime, TypeGDates) {
         {"day 0", {0x00, 0x00}, 0, std::int16_t{0}},
         {"31.02.2019 does not exist", {0x7F, 0x22}, 0, std::int16_t{0x227F}},
         {"29.02.2020 exists", {0x9D, 0x22}, 1, TDateTime{43890}},
-        {"01.01.2127", {0xE1, 0xF1}, 1, TDateTime{82912}},
+        {"a year field of 120 names no year", {0xE1, 0xF1}, 0, std::int16_t{0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -81,16 +81,16 @@ TEST(DateTime, OtherValueKindsConvertToTheInteger) {
     EXPECT_EQ(bcd.Valid, 1);
     EXPECT_EQ(bcd.varValue, TaggedValue{TDateTime{37375}});
 
-    const Block text = OnlyRecord({0x0D, 0x6C, 0x05, '1', '1', '1', '6', '5'}); // "11165" = 0x2B9D
+    const Block text = OnlyRecord({0x0D, 0x6C, 0x05, '5', '6', '1', '1', '1'}); // "11165", last character first: 0x2B9D
     EXPECT_EQ(text.VType, ValueTypes::vtDate);
     EXPECT_EQ(text.Valid, 1);
 
     for (const std::string notANumber : {"xy", "+-5", "-", "1 "}) {
         SCOPED_TRACE(notANumber);
         Bytes record = {0x0D, 0x6C, static_cast<std::uint8_t>(notANumber.size())};
-        for (char c : notANumber) record.push_back(static_cast<std::uint8_t>(c));
+        for (auto c = notANumber.rbegin(); c != notANumber.rend(); ++c) record.push_back(static_cast<std::uint8_t>(*c));
         EXPECT_EQ(MessageOf<EMbusError>([&] { TMbusHelper().AnswerFromSlave(LongFrameWith(record)); }),
                   "''" + notANumber + "'' is not a valid integer value");
     }
-    EXPECT_EQ(OnlyRecord({0x0D, 0x6C, 0x06, '+', '1', '1', '1', '6', '5'}).Valid, 1);
+    EXPECT_EQ(OnlyRecord({0x0D, 0x6C, 0x06, '5', '6', '1', '1', '1', '+'}).Valid, 1);
 }

@@ -187,7 +187,7 @@ void ExpectRecordFields(const Bytes& records, const std::vector<Expected>& expec
 }
 
 TEST(FieldMap, APlainTextUnitGivesItsCountAndItsText) {
-    ExpectRecordFields({0x01, 0xFC, 0x03, 0x61, 0x62, 0x63, 0x22, 0x05},
+    ExpectRecordFields({0x01, 0xFC, 0x03, 0x63, 0x62, 0x61, 0x22, 0x05}, // sent last character first
                        {{"1: DIF", 1, "данные: 8-битное целое, 1 байт; функция: мгновенное значение; младший бит номера хранения: 0"},
                         {"1: VIF", 1, "единица задана текстом: за VIF идут длина текста и его символы; далее VIFE"},
                         {"1: длина единицы", 1, "единица измерения задана текстом, символов: 3"},
@@ -197,7 +197,7 @@ TEST(FieldMap, APlainTextUnitGivesItsCountAndItsText) {
 }
 
 TEST(FieldMap, VariableLengthDataGivesItsLengthByte) {
-    ExpectRecordFields({0x0D, 0xFD, 0x0E, 0x03, 0x41, 0x42, 0x43},
+    ExpectRecordFields({0x0D, 0xFD, 0x0E, 0x03, 0x43, 0x42, 0x41}, // sent last character first
                        {{"1: DIF", 1, "данные: переменная длина, длина в байте перед ними; функция: мгновенное значение; "
                                       "младший бит номера хранения: 0"},
                         {"1: VIF", 1, "расширение: величину задаёт первый VIFE (таблица после FD)"},

@@ -11,6 +11,7 @@ using namespace mbus;
 
 // A text value that is no number is quoted in the message; a NUL among its
 // bytes would end what() there, and other control bytes would garble the text.
+// The meter sends a text last character first; messages quote it in reading order.
 TEST(FuzzFindings, MessageQuotesEveryByteOfATextValue) {
     struct Case {
         const char* what;
@@ -19,11 +20,11 @@ TEST(FuzzFindings, MessageQuotesEveryByteOfATextValue) {
         const char* message;
     };
     const Case cases[] = {
-        {"NUL in a date", {0x0D, 0x6D, 0x03, '1', 0x00, '2'}, false, "''1#$002'' is not a valid integer value"},
-        {"NUL first", {0x0D, 0x6C, 0x02, 0x00, '7'}, false, "''#$007'' is not a valid integer value"},
-        {"control bytes in a number", {0x0D, 0x13, 0x04, '5', 0x0A, 0x9B, 0xE9}, true,
+        {"NUL in a date", {0x0D, 0x6D, 0x03, '2', 0x00, '1'}, false, "''1#$002'' is not a valid integer value"},
+        {"NUL first", {0x0D, 0x6C, 0x02, '7', 0x00}, false, "''#$007'' is not a valid integer value"},
+        {"control bytes in a number", {0x0D, 0x13, 0x04, 0xE9, 0x9B, 0x0A, '5'}, true,
          "''5#$0A#$9B\u00E9'' is not a valid floating point value"},
-        {"DEL", {0x0D, 0x13, 0x02, 0x7F, 'z'}, true, "''#$7Fz'' is not a valid floating point value"},
+        {"DEL", {0x0D, 0x13, 0x02, 'z', 0x7F}, true, "''#$7Fz'' is not a valid floating point value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -61,7 +61,7 @@ std::string Snapshot(const TMbusHelper& decoder) {
                }, b.varValue)
             << '|' << int{b.Valid} << int{b.SummerTime} << '|' << b.DV.lCode << b.DV.Description << b.DV.asUnit
             << std::bit_cast<std::uint64_t>(b.DV.Mult) << '|' << int{b.DB.LSB} << int{b.DB.FunctionField}
-            << int{b.DE.DeviceUnit} << int{b.DE.Tariff} << int{b.DE.StorageNumber} << '|' << b.VORLA_DB_CODE
+            << b.DE.DeviceUnit << ',' << b.DE.Tariff << ',' << b.DE.StorageNumber << '|' << b.VORLA_DB_CODE
             << std::bit_cast<std::uint64_t>(b.VORLA_MULT) << b.VORLA_DESC << '|';
         Put(out, b.Places);
         out << '\n';

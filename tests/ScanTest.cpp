@@ -105,14 +105,14 @@ TEST(Scan, ValueEncodings) {
         {"BCD, non-decimal pair", {0x0A, 0x13, 0x2A, 0x19}, vtBCD, std::int64_t{1900}},
         {"2-digit BCD", {0x09, 0x13, 0x42}, vtBCD, std::int64_t{42}},
         {"8-bit", {0x01, 0x13, 0xFE}, vtShort, std::int8_t{-2}},
-        {"24-bit is never negative", {0x03, 0x13, 0xFF, 0xFF, 0xFF}, vtInt, std::int32_t{0xFFFFFF}},
+        {"24-bit is signed", {0x03, 0x13, 0xFE, 0xFF, 0xFF}, vtInt, std::int32_t{-2}},
+        {"24-bit, positive", {0x03, 0x13, 0xFF, 0xFF, 0x7F}, vtInt, std::int32_t{0x7FFFFF}},
         {"32-bit", {0x04, 0x13, 0xFF, 0xFF, 0xFF, 0xFF}, vtInt, std::int32_t{-1}},
-        {"48-bit is never negative", {0x06, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, vtBigInt,
-         std::int64_t{0xFFFFFFFFFFFF}},
+        {"48-bit is signed", {0x06, 0x13, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, vtBigInt, std::int64_t{-1}},
         {"64-bit", {0x07, 0x13, 1, 2, 3, 4, 5, 6, 7, 0x80}, vtBigInt, std::int64_t{static_cast<std::int64_t>(0x8007060504030201)}},
         {"real", {0x05, 0x13, 0x00, 0x00, 0xAC, 0x41}, vtSingle, 21.5},
         {"no data", {0x00, 0x13}, vtInt, std::uint8_t{0}},
-        {"variable length", {0x0D, 0xFD, 0x0E, 0x03, 0x41, 0x42, 0x43}, vtStr, ByteString{"ABC"}},
+        {"variable length, last character first", {0x0D, 0xFD, 0x0E, 0x03, 0x43, 0x42, 0x41}, vtStr, ByteString{"ABC"}},
         {"variable length, empty", {0x0D, 0x13, 0x00}, vtStr, std::uint8_t{0}},
     };
     for (const Case& c : cases) {
@@ -124,12 +124,13 @@ TEST(Scan, ValueEncodings) {
 }
 
 TEST(Scan, PlainTextUnitComesBeforeTheVife) {
-    const Block b = OnlyRecord({0x01, 0xFC, 0x03, 0x61, 0x62, 0xE9, 0x74, 0x05});
+    // The meter sends the unit last character first.
+    const Block b = OnlyRecord({0x01, 0xFC, 0x03, 0xE9, 0x62, 0x61, 0x74, 0x05});
     EXPECT_EQ(b.VIFString, "ab\u00E9");
     EXPECT_EQ(b.VIFE, (ByteList{0x74}));
     EXPECT_EQ(b.varValue, TaggedValue{std::int8_t{5}});
 
-    const Block plain = OnlyRecord({0x01, 0x7C, 0x03, 0x61, 0x62, 0x63, 0x05});
+    const Block plain = OnlyRecord({0x01, 0x7C, 0x03, 0x63, 0x62, 0x61, 0x05});
     EXPECT_EQ(plain.VIFString, "abc");
     EXPECT_TRUE(plain.VIFE.empty());
     EXPECT_EQ(plain.varValue, TaggedValue{std::int8_t{5}});
@@ -148,13 +149,15 @@ TEST(Scan, LongChainsAndValuesKeepEveryByte) {
     const Block b = OnlyRecord(record);
     EXPECT_EQ(Bytes(b.DIFE.begin(), b.DIFE.end()), dife);
     EXPECT_EQ(std::string(b.Value.begin(), b.Value.end()), text);
-    EXPECT_EQ(b.varValue, TaggedValue{ByteString{text}});
+    EXPECT_EQ(b.varValue, TaggedValue{ByteString{std::string(text.rbegin(), text.rend())}});
 }
 
 TEST(Scan, DifeChainGivesStorageTariffAndDeviceUnit) {
     struct Case {
         Bytes record;
-        int storage, tariff, deviceUnit;
+        std::uint64_t storage;
+        std::uint32_t tariff;
+        std::uint16_t deviceUnit;
     };
     const Case cases[] = {
         {{0x84, 0x90, 0x20, 0x13, 0, 0, 0, 0}, 0, 9, 0},
@@ -162,9 +165,12 @@ TEST(Scan, DifeChainGivesStorageTariffAndDeviceUnit) {
         {{0x84, 0xC3, 0x70, 0x13, 0, 0, 0, 0}, 6, 12, 3},
         {{0x44, 0x13, 0, 0, 0, 0}, 1, 0, 0}, // no DIFE: the DIF's storage bit alone
         {{0x04, 0x13, 0, 0, 0, 0}, 0, 0, 0},
-        // Bits shifted past a byte vanish: the ninth DIFE adds nothing.
-        {{0x84, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0x40, 0x13, 0, 0, 0, 0}, 0, 0, 0xFF},
-        {{0x84, 0xB0, 0xB0, 0xB0, 0xB0, 0x30, 0x13, 0, 0, 0, 0}, 0, 0xFF, 0},
+        // Every DIFE of the ten the standard allows adds its bits.
+        {{0x84, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0xC0, 0x40, 0x13, 0, 0, 0, 0}, 0, 0, 0x1FF},
+        {{0x84, 0xB0, 0xB0, 0xB0, 0xB0, 0x30, 0x13, 0, 0, 0, 0}, 0, 0x3FF, 0},
+        // An eleventh DIFE adds nothing.
+        {{0x84, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x8F, 0x0F, 0x13, 0, 0, 0, 0},
+         0x1FFFFFFFFFE, 0, 0},
     };
     for (const Case& c : cases) {
         const Block b = OnlyRecord(c.record);
@@ -194,7 +200,8 @@ TEST(Scan, UnsupportedDataFieldStopsTheScan) {
     const Case cases[] = {
         {{0x01, 0x13, 0x05, 0x0F, 0x01, 0x02, 0x03, 0x04}, 1, "Неподдерживаемый тип данных DIF = 15", 0},
         {{0x1F, 0x13, 0x05}, 0, "Неподдерживаемый тип данных DIF = 31", 0x05},
-        {{0x01, 0x13, 0x05, 0x2F, 0x2F, 0x2F}, 1, "Неподдерживаемый тип данных DIF = 47", 0x2F},
+        // Idle fillers are no records and stop nothing; a last byte stays the MDH, a filler too.
+        {{0x01, 0x13, 0x05, 0x2F, 0x2F, 0x2F}, 1, "", 0x2F},
         {{0x08, 0x13, 0x05, 0x06}, 0, "Неподдерживаемый тип данных DIF = 8", 0},
         {{0x0F, 0x13, 0x77}, 0, "Неподдерживаемый тип данных DIF = 15", 0x77},
     };
@@ -291,7 +298,8 @@ TEST(Scan, ScanBlocksErrorIsWritable) {
 }
 
 TEST(Scan, VorlaValueOfTextAndDates) {
-    const TMbusHelper text = Decoded({0x0D, 0x13, 0x04, '1', '2', '.', '5', 0x0D, 0x13, 0x02, 'a', 'b'});
+    // Texts come last character first: "12.5" and "ab".
+    const TMbusHelper text = Decoded({0x0D, 0x13, 0x04, '5', '.', '2', '1', 0x0D, 0x13, 0x02, 'b', 'a'});
     EXPECT_DOUBLE_EQ(text.ItemVorlaValue(0), 12.5 * 0.001);
     EXPECT_EQ(MessageOf<EMbusError>([&] { (void)text.ItemVorlaValue(1); }),
               "''ab'' is not a valid floating point value");

@@ -38,7 +38,11 @@ inline constexpr BitCoding ManufacturerDataFollows = "000x 1111";
 inline constexpr auto LengthByte = std::to_array<CodeRow>({
     {"0xxx xxxx", "текст ASCII"},
     {"10xx xxxx", "текст ASCII"},
+    {"1100 101x", "резерв"},
+    {"1100 11xx", "резерв"},
     {"1100 nnnn", "положительное число BCD, пар цифр: {n}"},
+    {"1101 101x", "резерв"},
+    {"1101 11xx", "резерв"},
     {"1101 nnnn", "отрицательное число BCD, пар цифр: {n}"},
     {"1110 nnnn", "двоичное число, байт: {n}"},
     {"1111 1011", "резерв"},
