@@ -160,6 +160,8 @@ void DecodeRun::Decode(QByteArrayView text, const Place& place) {
                      .arg(trailing)
                      .arg(analysis.dump->DeclaredSize()),
                  place);
+    if (const std::string warning = report::HeaderWarningUtf8(*analysis.decoder); !warning.empty())
+        Complain(warning, place);
     if (const std::string warning = report::ScanWarningUtf8(*analysis.decoder); !warning.empty()) Complain(warning, place);
 }
 

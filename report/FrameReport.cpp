@@ -1,6 +1,8 @@
 #include "FrameReport.h"
 
 #include "Formatting.h"
+#include "Meanings.h"
+#include "tables/FrameTables.h"
 
 #include <algorithm>
 #include <variant>
@@ -20,6 +22,21 @@ void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const Ce
         return;
     }
     default: AppendGeneralFloat(out, mbus::ValueAsDouble(record.varValue) * record.DV.Mult, style.decimalPoint);
+    }
+}
+
+void AppendStandardValue(OutputCursor& out, const mbus::StandardReading& reading, const CellStyle& style) {
+    switch (reading.kind) {
+    case mbus::StandardReading::Kind::None: return;
+    case mbus::StandardReading::Kind::Text: AppendWindows1251(out, reading.text); return;
+    case mbus::StandardReading::Kind::Moment: style.dates.Append(out, reading.moment); return;
+    case mbus::StandardReading::Kind::Number:
+        AppendGeneralFloat(out, reading.number, style.decimalPoint);
+        if (!reading.unit.empty()) {
+            out.Put(' ');
+            out.Put(reading.unit);
+        }
+        return;
     }
 }
 
@@ -101,7 +118,21 @@ FrameReport ReportFrame(const mbus::TMbusHelper& decoder, const QLocale& locale)
     report.mdh = Hex(decoder.MDH());
     if (const std::optional<std::uint16_t> mdh = decoder.MDHOffset()) report.mdhRange = mbus::FrameSpan{*mdh, 1};
     report.warning = ScanWarning(decoder);
+    report.identity = QString::fromStdString(IdentityUtf8(data.Header));
+    report.headerWarning = QString::fromStdString(HeaderWarningUtf8(decoder));
     return report;
+}
+
+std::string IdentityUtf8(const mbus::VDS_FixedDataRecordHeader& header) {
+    std::string text = "ID ";
+    for (std::size_t k = header.IDNumber.size(); k-- > 0;) mbus::AppendHex(text, header.IDNumber[k]);
+    return text + ", производитель " + mbus::ManufacturerLetters(header.Manufacture[0], header.Manufacture[1]);
+}
+
+std::string HeaderWarningUtf8(const mbus::TMbusHelper& decoder) {
+    const std::uint8_t c = decoder.ControlField();
+    if (mbus::tables::MeterAnswer.Fits(c)) return {};
+    return "Поле C = " + mbus::Hex(c) + ": не ответ прибора с данными (RSP_UD: 08, 18, 28, 38)";
 }
 
 QString ScanWarning(const mbus::TMbusHelper& decoder) { return QString::fromStdString(ScanWarningUtf8(decoder)); }

@@ -5,6 +5,7 @@
 #include "Formatting.h"
 #include "HexDump.h"
 #include "MBus.h"
+#include "StandardReading.h"
 
 #include <QList>
 #include <QLocale>
@@ -19,12 +20,16 @@
 
 namespace report {
 
-// The record table's columns, left to right.
-inline constexpr int ColumnCount = 15;
+// The record table's columns, left to right: the plant database's fifteen,
+// then the record's reading by EN 13757-3, its quantity and its value with
+// the unit. The window shows the quantity as the value's tooltip.
+inline constexpr int ColumnCount = 17;
 inline constexpr std::array<std::u16string_view, ColumnCount> ColumnCaptions = {
-    u"N",      u"DIF", u"DIFE", u"VIF", u"VIFE", u"Value", u"Val*Mult", u"Описание",
-    u"Ед.изм.", u"Mult", u"SU",   u"TF",  u"STR",  u"FNC",   u"DType",
+    u"N",      u"DIF", u"DIFE", u"VIF", u"VIFE", u"Value", u"Val*Mult", u"Описание",       u"Ед.изм.",
+    u"Mult",   u"SU",  u"TF",   u"STR", u"FNC",  u"DType", u"Величина", u"По стандарту",
 };
+inline constexpr int QuantityColumn = 15;
+inline constexpr int StandardValueColumn = 16;
 
 using RecordRow = std::array<QString, ColumnCount>;
 
@@ -39,6 +44,8 @@ struct FrameReport {
     QString mdh;          // two hex digits
     std::optional<mbus::FrameSpan> mdhRange; // the byte the scan left over as the MDH, if it left one
     QString warning;      // "Внимание! …", or empty after a complete scan
+    QString identity;     // "ID 09264317, производитель SVT"
+    QString headerWarning; // what the header says that a meter's answer should not, or empty
 };
 
 // "Число байт в пакете N указанный размер M".
@@ -54,6 +61,9 @@ struct CellStyle {
 
 // The "Val*Mult" cell: the scaled value, the text, or the date.
 void AppendValueTimesMult(OutputCursor& out, const mbus::Block& record, const CellStyle& style);
+
+// The "По стандарту" cell: the number and its unit, the text or the date.
+void AppendStandardValue(OutputCursor& out, const mbus::StandardReading& reading, const CellStyle& style);
 
 // A record's row, cell by cell left to right, appended as UTF-8; every
 // writer of the table (the window, TSV, the text report) takes its cells
@@ -98,7 +108,12 @@ void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, 
     ended(13);
     out.Put(mbus::ValueTypeName(record.VType));
     ended(14);
-    static_assert(ColumnCount == 15, "one cell above for each column");
+    const mbus::StandardReading reading = mbus::ReadByStandard(record);
+    out.Put(reading.quantity);
+    ended(QuantityColumn);
+    AppendStandardValue(out, reading, style);
+    ended(StandardValueColumn);
+    static_assert(ColumnCount == 17, "one cell above for each column");
 }
 
 [[nodiscard]] RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& style);
@@ -111,6 +126,14 @@ void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, 
 // "IDNumber: …" to "Signature: …".
 void AppendDeviceLines(OutputCursor& out, const mbus::TMbusHelper& decoder);
 void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader& header);
+
+// "ID 09264317, производитель SVT": the eight digits of the ID as sent,
+// leading zeros kept, and the manufacturer's three letters.
+[[nodiscard]] std::string IdentityUtf8(const mbus::VDS_FixedDataRecordHeader& header);
+
+// A C field that is not RSP_UD: the frame decodes, but it is no meter's
+// answer with data. UTF-8; empty for a meter's answer.
+[[nodiscard]] std::string HeaderWarningUtf8(const mbus::TMbusHelper& decoder);
 
 // "Внимание! " and the scan's stop reason; empty after a complete scan.
 [[nodiscard]] QString ScanWarning(const mbus::TMbusHelper& decoder);

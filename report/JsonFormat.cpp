@@ -3,10 +3,12 @@
 #include "DayCount.h"
 #include "FieldMap.h"
 #include "Formatting.h"
+#include "FrameReport.h"
 #include "JsonWriter.h"
 #include "Meanings.h"
 #include "Medium.h"
 #include "Overloaded.h"
+#include "StandardReading.h"
 #include "TaggedValue.h"
 
 #include <algorithm>
@@ -130,6 +132,32 @@ struct NumberText {
     [[nodiscard]] json_text::Written Json() const { return {{bytes.data(), size}}; }
 };
 
+// The reading by the standard: {"quantity": …, "value": a number, a text or null, "unit": a text or null}.
+void Standard(JsonRun& run, const mbus::StandardReading& reading) {
+    using Kind = mbus::StandardReading::Kind;
+    run.Key<"standard">();
+    run.Open<"quantity">(PlainText{reading.quantity});
+    run.Key<"value">();
+    switch (reading.kind) {
+    case Kind::None: run.Value(std::nullopt); break;
+    case Kind::Number: run.Value(reading.number); break;
+    case Kind::Text: {
+        std::string utf8;
+        AppendWindows1251(utf8, reading.text);
+        run.Value(std::string_view(utf8));
+        break;
+    }
+    case Kind::Moment: {
+        char text[20];
+        run.Value(PlainText{IsoDateTime(text, reading.moment, reading.withTime)});
+        break;
+    }
+    }
+    // A unit may be the meter's own text (VIF 7C), so it is escaped.
+    run.Member<"unit">(reading.unit.empty() ? std::nullopt : std::optional(MaybePlainText{reading.unit, false}));
+    run.Close();
+}
+
 void Record(JsonWriter& json, int index, const mbus::Block& record) {
     // A number is read once: its database value is the scaled value times the
     // database multiplier, in the order ItemVorlaValue multiplies them.
@@ -154,7 +182,9 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
                 JsonMember<"subunit">(record.DE.DeviceUnit), JsonMember<"tariff">(record.DE.Tariff),
                 JsonMember<"storage">(record.DE.StorageNumber), JsonMember<"function">(record.DB.FunctionField),
                 JsonMember<"db_code">(record.VORLA_DB_CODE), JsonMember<"db_mult">(record.VORLA_MULT),
-                JsonMember<"db_value">(databaseValueIsScaled ? scaledText.Json() : databaseText.Json()), JsonClose);
+                JsonMember<"db_value">(databaseValueIsScaled ? scaledText.Json() : databaseText.Json()));
+    Standard(run, mbus::ReadByStandard(record));
+    run.Close();
 }
 
 // Where the frame came from, then the frame's size. Each run is one member
@@ -223,6 +253,12 @@ void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHe
             .Member<"mdh_offset">(decoder.MDHOffset())
             .Member<"warning">(warning.empty() ? std::nullopt : std::optional<std::string_view>(warning));
     }
+    // What the header says that a meter's answer should not; the scan's stop is "warning" above.
+    json.Key("warnings");
+    json.BeginArray();
+    if (const std::string headerWarning = HeaderWarningUtf8(decoder); !headerWarning.empty())
+        json.Value(std::string_view(headerWarning));
+    json.EndArray();
     json.Key("records");
     json.BeginArray();
     const std::span<const mbus::Block> blocks = decoder.Blocks();

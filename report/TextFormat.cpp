@@ -22,6 +22,7 @@ constexpr std::array<CellText, ColumnCount> ColumnText = [] {
     text.fill(CellText::Ascii);
     text[6] = text[7] = text[8] = CellText::Free; // Val*Mult, Описание, Ед.изм.
     text[9] = CellText::Number;                   // Mult
+    text[QuantityColumn] = text[StandardValueColumn] = CellText::Free;
     return text;
 }();
 

@@ -239,7 +239,7 @@ TEST(ZorvikDecodeOutput, ControlCharactersInValuesAreShownAsEscapes) {
     // A text value that would clear the screen, ring, and forge a report line.
     const QByteArray value = "\x1b[2J\x07\nPrimaryID: 999\t";
     Bytes records = {0x0D, 0x13, static_cast<std::uint8_t>(value.size())};
-    for (const char c : value) records.push_back(static_cast<std::uint8_t>(c));
+    for (auto c = value.rbegin(); c != value.rend(); ++c) records.push_back(static_cast<std::uint8_t>(*c)); // last character first
     const QByteArray dump = HexText(LongFrameWith(records));
     const QString visible = "\\x1B[2J\\x07\\x0APrimaryID: 999\\x09";
 
@@ -252,7 +252,7 @@ TEST(ZorvikDecodeOutput, ControlCharactersInValuesAreShownAsEscapes) {
         EXPECT_FALSE(r.out.contains("\nPrimaryID: 999"));
         for (const QString& row : r.out.split('\n', Qt::SkipEmptyParts)) {
             if (format == std::string("tsv")) {
-                EXPECT_EQ(row.count('\t'), 14) << row.toStdString();
+                EXPECT_EQ(row.count('\t'), 16) << row.toStdString();
             }
         }
     }

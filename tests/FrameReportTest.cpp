@@ -106,7 +106,7 @@ TEST(FrameReport, CellsOfOtherValueKinds) {
         {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, 6, "not valid"},
         {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, 14, "vtDateTime"},
         {{0x02, 0x6C, 0x00, 0x00}, 6, "not valid"},
-        {{0x0D, 0x78, 0x02, 0xCF, 0xF0}, 6, "Пр"},
+        {{0x0D, 0x78, 0x02, 0xF0, 0xCF}, 6, "Пр"}, // sent last character first
         {{0x0D, 0x78, 0x00}, 6, ""},
         {{0x05, 0x13, 0x00, 0x00, 0xAC, 0x41}, 6, "0,0215"},
         {{0x05, 0x13, 0x00, 0x00, 0xC0, 0x7F}, 6, "NAN"},
@@ -121,6 +121,12 @@ TEST(FrameReport, CellsOfOtherValueKinds) {
         {{0x05, 0x13, 0, 0, 0, 0}, 14, "vtSngl"},
         {{0x09, 0x13, 0x00}, 14, "vtBCD"},
         {{0x01, 0x13, 0x00}, 14, "vtShortInt"},
+        {{0x02, 0xFD, 0x48, 0xFD, 0x08}, 15, "напряжение"},
+        {{0x02, 0xFD, 0x48, 0xFD, 0x08}, 16, "230,1 В"},
+        {{0x0D, 0xFD, 0x11, 0x02, 0x42, 0x41}, 16, "AB"},
+        {{0x02, 0x7F, 0x01, 0xAB}, 16, "01 AB"},
+        {{0x02, 0xFD, 0x3B, 0x01, 0x00}, 15, "резерв"},
+        {{0x02, 0xFD, 0x3B, 0x01, 0x00}, 16, ""},
     };
     for (const Case& c : cases) {
         const QString dump = DumpOf(c.record);
@@ -222,8 +228,8 @@ TEST(FrameReport, TabSeparatedRowsUnderTheCaptions) {
     const QStringList lines = text.split(u'\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], CaptionLine);
-    EXPECT_EQ(lines[1], "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14");
-    EXPECT_EQ(lines[2], "\t\t\t\t\t\t\tОбъем\t\t\t\t\t\t\t");
+    EXPECT_EQ(lines[1], "0\t1\t2\t3\t4\t5\t6\t7\t8\t9\t10\t11\t12\t13\t14\t15\t16");
+    EXPECT_EQ(lines[2], "\t\t\t\t\t\t\tОбъем\t\t\t\t\t\t\t\t\t");
     EXPECT_EQ(lines[3], "");
 }
 
@@ -235,11 +241,12 @@ TEST(WindowText, CaptionWithTheShortDate) {
 TEST(TsvRows, ControlCharactersInACellBecomeVisible) {
     mbus::TMbusHelper decoder;
     decoder.AnswerFromSlave(
-        LongFrameWith({0x0D, 0xFD, 0x0E, 0x09, 'a', '\t', 'b', '\r', '\n', 'c', 0x1B, '[', 'J'}));
+        LongFrameWith({0x0D, 0xFD, 0x0E, 0x09, 'J', '[', 0x1B, 'c', '\n', '\r', 'b', '\t', 'a'})); // last character first
     std::string tsv = "before\n";
     AppendTsvRows(tsv, decoder, CellStyle(Dot), "a.txt\t12\t");
-    EXPECT_EQ(tsv, "before\na.txt\t12\t1\t0D\t\tFD\t0E\t6109620D0A631B5B4A\t"
-                   "a\\x09b\\x0D\\x0Ac\\x1B[J\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\n");
+    EXPECT_EQ(tsv, "before\na.txt\t12\t1\t0D\t\tFD\t0E\t4A5B1B630A0D620961\t"
+                   "a\\x09b\\x0D\\x0Ac\\x1B[J\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\tверсия встроенного ПО\t"
+                   "a\\x09b\\x0D\\x0Ac\\x1B[J\n");
     EXPECT_EQ(TsvHeading(true, true, true).substr(0, 18), "file\tline\tbyte\tN\tD");
     EXPECT_EQ(TsvHeading(false, true, false).substr(0, 8), "line\tN\tD");
 }

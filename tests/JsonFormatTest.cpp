@@ -13,9 +13,11 @@ using namespace report;
 
 namespace {
 
-QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}) {
+QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}, std::uint8_t c = 0x08) {
     HexDump dump;
-    const Bytes frame = LongFrameWith(records);
+    Bytes frame = LongFrameWith(records);
+    frame[frame.size() - 2] = static_cast<std::uint8_t>(frame[frame.size() - 2] - frame[4] + c); // the checksum
+    frame[4] = c;
     std::memcpy(dump.FrameBytes.data(), frame.data(), frame.size());
     dump.count = static_cast<int>(frame.size());
     mbus::TMbusHelper decoder;
@@ -66,6 +68,40 @@ TEST(JsonFormat, IntegersOfEveryWidth) {
     }
 }
 
+// Each record's reading by the standard: its quantity, its value a number, a
+// text or null, and its unit or null.
+TEST(JsonFormat, StandardReadingOfEachKind) {
+    struct Case {
+        Bytes record;
+        QString quantity;
+        QJsonValue value;
+        QJsonValue unit;
+    };
+    const Case cases[] = {
+        {{0x02, 0xFD, 0x48, 0xFD, 0x08}, "напряжение", 230.1, "В"},
+        {{0x02, 0x6C, 0x7D, 0x2B}, "момент времени", "2019-11-29", QJsonValue::Null},
+        {{0x0D, 0xFD, 0x11, 0x02, 0x22, 0x41}, "потребитель", "A\"", QJsonValue::Null},
+        {{0x02, 0xFD, 0x3B, 0x01, 0x00}, "резерв", QJsonValue::Null, QJsonValue::Null},
+        {{0x02, 0x7C, 0x02, 0x22, 0x6D, 0x05, 0x00}, "единица задана текстом", 5, "m\""},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject standard = FrameJson(c.record)["records"].toArray()[0].toObject()["standard"].toObject();
+        EXPECT_EQ(standard["quantity"], c.quantity) << QJsonDocument(standard).toJson().toStdString();
+        EXPECT_EQ(standard["value"], c.value) << QJsonDocument(standard).toJson().toStdString();
+        EXPECT_EQ(standard["unit"], c.unit) << QJsonDocument(standard).toJson().toStdString();
+    }
+}
+
+// A C field other than RSP_UD still decodes, with a warning.
+TEST(JsonFormat, WarningsOfTheHeader) {
+    EXPECT_EQ(FrameJson({0x02, 0x59, 0x65, 0x08})["warnings"].toArray(), QJsonArray());
+    const QJsonObject sndUd = FrameJson({0x02, 0x59, 0x65, 0x08}, {}, 0x53);
+    EXPECT_EQ(sndUd["records"].toArray().size(), 1);
+    EXPECT_EQ(sndUd["warnings"].toArray(),
+              QJsonArray({"Поле C = 53: не ответ прибора с данными (RSP_UD: 08, 18, 28, 38)"}));
+    EXPECT_EQ(FrameJson({0x02, 0x59, 0x65, 0x08}, {}, 0x38)["warnings"].toArray(), QJsonArray());
+}
+
 TEST(JsonFormat, ValuesOfEveryKind) {
     struct Case {
         Bytes record;
@@ -76,7 +112,7 @@ TEST(JsonFormat, ValuesOfEveryKind) {
         {{0x02, 0x6C, 0x7D, 0x2B}, "2019-11-29", QJsonValue::Null},
         {{0x04, 0x6D, 0x1E, 0x0E, 0x7D, 0x2B}, "2019-11-29T14:30:00", QJsonValue::Null},
         {{0x04, 0x6D, 0x9E, 0x0E, 0x7D, 0x2B}, QJsonValue::Null, QJsonValue::Null},
-        {{0x0D, 0x78, 0x03, 0xCF, 0x22, 0x0A}, "П\"\n", QJsonValue::Null},
+        {{0x0D, 0x78, 0x03, 0x0A, 0x22, 0xCF}, "П\"\n", QJsonValue::Null}, // last character first
         {{0x05, 0x13, 0x00, 0x00, 0xC0, 0x7F}, "NAN", "NAN"},
         {{0x0E, 0x13, 0x12, 0x34, 0x56, 0x78, 0x90, 0x12}, 129078563412.0, 129078563.412},
         {{0x00, 0x13}, 0, 0},

@@ -54,7 +54,10 @@ TEST_F(WindowTest, StartsWithTheSampleAndTheFixedCaptions) {
     QStringList captions;
     for (int c = 0; c < lv1().model()->columnCount(); ++c)
         captions.append(lv1().model()->headerData(c, Qt::Horizontal).toString());
-    EXPECT_EQ(captions, CaptionLine.split(u'\t'));
+    // Every column of the report but "Величина", which is the tooltip of "По стандарту".
+    QStringList shown = CaptionLine.split(u'\t');
+    shown.removeAt(15);
+    EXPECT_EQ(captions, shown);
     EXPECT_EQ(form.size(), QSize(930, 596));
 }
 

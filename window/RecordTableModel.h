@@ -8,11 +8,15 @@
 #include <QString>
 #include <QStringList>
 
+// The window shows every column of the report but "Величина", which is the
+// tooltip of "По стандарту" beside it.
 class RecordTableModel : public CaptionedTableModel {
     Q_OBJECT
 public:
-    explicit RecordTableModel(QObject* parent = nullptr)
-        : CaptionedTableModel(Captions(report::ColumnCaptions), parent) {}
+    static constexpr int ShownColumnCount = report::ColumnCount - 1;
+    static constexpr int StandardValueColumn = report::StandardValueColumn - 1;
+
+    explicit RecordTableModel(QObject* parent = nullptr);
 
     // tips: one tooltip per row for its "N" cell (may be empty).
     void setRows(QList<report::RecordRow> rows, QStringList tips);

@@ -52,9 +52,9 @@ namespace text = report::window_text;
 // The table's column widths follow their contents within these bounds; the
 // narrow code columns stay narrow and the description stays readable.
 constexpr int Unbounded = std::numeric_limits<int>::max();
-constexpr std::array<WidthLimit, report::ColumnCount> ColumnWidthLimits = {{
+constexpr std::array<WidthLimit, RecordTableModel::ShownColumnCount> ColumnWidthLimits = {{
     {0, 36}, {0, 36}, {0, Unbounded}, {0, 36}, {0, Unbounded}, {0, Unbounded}, {0, Unbounded}, {120, Unbounded},
-    {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded},
+    {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded}, {0, Unbounded},
 }};
 
 // A selected record's or field's bytes in the dump; the bytes the mouse
@@ -147,6 +147,11 @@ void TForm1::createControls() {
     fieldView = new FieldView(this);
     fieldView->setObjectName(QStringLiteral("fieldView"));
     lblByte = NewLabel("lblByte", QString(), this);
+    lblWarning = NewLabel("lblWarning", QString(), this);
+    QPalette warningColours = lblWarning->palette();
+    warningColours.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+    lblWarning->setPalette(warningColours);
+    lblWarning->hide();
     lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
     lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
@@ -227,6 +232,7 @@ void TForm1::arrangeControls() {
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->addWidget(lblByte);
+    resultsLayout->addWidget(lblWarning);
     resultsLayout->addLayout(reports);
     tabs->addTab(lv1, text::RecordsTab);
     tabs->addTab(fieldView, text::FieldsTab);
@@ -357,6 +363,8 @@ void TForm1::FormShow() { setWindowTitle(text::CaptionWithDate(windowTitle(), QD
 
 void TForm1::btn1Click() {
     mmo1->clear();
+    mmo1->setToolTip(QString());
+    lblWarning->hide();
     const QString dumpText = mmo2->toPlainText();
     const report::Analysis analysis = report::Analyse(dumpText);
     files->analysed(dumpText, analysis.Accepted());
@@ -413,6 +421,9 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     fitColumns();
 
     lbl2->setText(frame.mdh);
+    mmo1->setToolTip(frame.identity);
+    lblWarning->setText(frame.headerWarning);
+    lblWarning->setVisible(!frame.headerWarning.isEmpty());
     if (!frame.warning.isEmpty()) notify({Notice::Kind::Warning, frame.warning});
 }
 
@@ -423,14 +434,14 @@ void TForm1::clearTable() {
 
 void TForm1::fitColumns() {
     lv1->resizeColumnsToContents();
-    std::array<int, report::ColumnCount> natural{};
-    std::array<int, report::ColumnCount> captions{};
-    for (int column = 0; column < report::ColumnCount; ++column) {
+    std::array<int, RecordTableModel::ShownColumnCount> natural{};
+    std::array<int, RecordTableModel::ShownColumnCount> captions{};
+    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) {
         natural[static_cast<std::size_t>(column)] = lv1->columnWidth(column);
         captions[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
     }
     const QList<int> widths = FitColumnWidths(natural, captions, ColumnWidthLimits, lv1->viewport()->width());
-    for (int column = 0; column < report::ColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
+    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
 }
 
 void TForm1::copySelectedRows() {

@@ -103,6 +103,7 @@ private:
     QTabWidget* tabs = nullptr;     // the record table and the field view
     FieldView* fieldView = nullptr;
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
+    QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing
 
     TNotifier notify;
     std::optional<BytePlaces> bytePlaces;

@@ -20,6 +20,8 @@ inline constexpr auto ControlField = std::to_array<CodeRow>({
     {"xxxx xxxx", "не телеграмма M-Bus"},
 });
 static_assert(EndsWithCatchAll(ControlField));
+// The control field of a meter's answer with data.
+inline constexpr BitCoding MeterAnswer = "00AD 1000";
 
 // EN 13757-2, primary addresses.
 inline constexpr auto Address = std::to_array<CodeRow>({

@@ -185,5 +185,14 @@ static_assert(EndsWithCatchAll(CombinableVife));
 inline constexpr BitCoding RecordErrorVife = "E00x xxxx";
 // The VIF and the combinable VIFE after which every further VIFE and the data are the manufacturer's.
 inline constexpr BitCoding ManufacturerVif = "E111 1111";
+// The VIF whose unit the meter sends as text.
+inline constexpr BitCoding PlainTextUnitVif = "E111 1100";
+// The combinable VIFEs that correct a value: a factor 10^(n-6), an offset of
+// 10^(n-3) of the VIF's unit, and a factor 10^3.
+inline constexpr BitCoding CorrectionFactorVife = "E111 0nnn";
+inline constexpr int CorrectionFactorOffset = -6;
+inline constexpr BitCoding CorrectionOffsetVife = "E111 10nn";
+inline constexpr int CorrectionOffsetOffset = -3;
+inline constexpr BitCoding ThousandfoldVife = "E111 1101";
 
 } // namespace mbus::tables
