@@ -169,6 +169,30 @@ TEST_F(WindowTest, StoppedScanWarnsAfterShowingTheRecordsBeforeIt) {
     EXPECT_EQ(Cell(0, 7), "Объем");
 }
 
+// The reading by the standard stands after DType, its quantity as the tooltip;
+// the meter's ID and manufacturer are the device box's tooltip; a C field
+// that is no meter's answer shows in the warning line, and the next analysis clears it.
+TEST_F(WindowTest, StandardReadingIdentityAndHeaderWarning) {
+    Bytes answer = LongFrameWith({0x02, 0xFD, 0x48, 0xFD, 0x08}, {0x21, 0x43, 0x65, 0x07, 0xD4, 0x4E, 0x01, 0x02, 0x11,
+                                                                  0x00, 0x00, 0x00});
+    Bytes request = answer;
+    request[4] = 0x53; // SND_UD
+    request[request.size() - 2] = static_cast<std::uint8_t>(request[request.size() - 2] + 0x53 - 0x08);
+    auto& warning = Child<QLabel>("lblWarning");
+
+    Analyse(request);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(Cell(0, 15), QLocale().toString(230.1) + " В");
+    EXPECT_EQ(lv1().model()->index(0, 15).data(Qt::ToolTipRole).toString(), "напряжение");
+    EXPECT_EQ(mmo1().toolTip(), "ID 07654321, производитель SVT");
+    EXPECT_FALSE(warning.isHidden());
+    EXPECT_EQ(warning.text(), "Поле C = 53: не ответ прибора с данными (RSP_UD: 08, 18, 28, 38)");
+
+    Analyse(answer);
+    EXPECT_TRUE(warning.isHidden());
+    EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(WindowTest, CopiesTheSelectedRowsUnderTheCaptions) {
     QAction* copyAction = nullptr;
     for (QAction* action : lv1().actions())
