@@ -48,11 +48,14 @@ report() {
 frames=720
 
 # The decoder as callers use it: a fresh TMbusHelper per frame, construction included.
+# 4,150: reading records as EN 13757-3 writes them (idle fillers skipped, integers
+# signed, every DIFE read, the length byte's coding) costs the sample's 16 records
+# about 8 instructions each over the 3,956 of the decoder that misread them.
 for set in sample real; do
   arg=$([ "$set" = real ] && echo real || true)
   few=$(instructions "$build/bench/decoder_calls" "$frames" $arg)
   many=$(instructions "$build/bench/decoder_calls" "$((2 * frames))" $arg)
-  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4000
+  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4150
 done
 
 # The command line end to end: reading lines, hex, decoding, the format, writing.

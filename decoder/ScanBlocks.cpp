@@ -24,7 +24,6 @@ class RecordReader {
 public:
     explicit RecordReader(std::span<const std::uint8_t> frame) : data_(frame.data()), size_(frame.size()) {}
 
-    [[nodiscard]] std::uint8_t Peek() const noexcept { return position_ < size_ ? data_[position_] : 0; }
     std::uint8_t Next() noexcept {
         std::uint8_t b = 0;
         if (position_ < size_) [[likely]]
@@ -32,6 +31,8 @@ public:
         ++position_;
         return b;
     }
+    // The next byte where HasRecord has said that it is there.
+    std::uint8_t NextOfRecord() noexcept { return data_[position_++]; }
     // Fills the list with the next n bytes; only called when they lie inside the received data.
     FrameSpan Take(std::size_t n, ByteList& into) {
         const FrameSpan span{Offset(), static_cast<std::uint16_t>(n)};
@@ -77,20 +78,21 @@ void ReadPlainTextUnit(RecordReader& reader, Block& record) {
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.
 constexpr MaskText PlainTextVif = "E111 1100";
 
-// The first n (1 to 8) bytes of run as an unsigned number, low byte first.
-// On a little-endian host with 8 bytes at hand this is one fixed-size load with
-// the bytes past n masked off; elsewhere, and at the frame's end, byte by byte.
-std::uint64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noexcept {
+// The first n (1 to 8) bytes of run as a signed number, low byte first, in
+// two's complement: 3- and 6-byte integers are signed like the others, FF FF FF
+// is -1. On a little-endian host with 8 bytes at hand this is one fixed-size
+// load, the bytes past n shifted out; elsewhere, and at the frame's end, byte by byte.
+std::int64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noexcept {
+    std::uint64_t value = 0;
+    const auto unused = static_cast<int>(64 - 8 * n);
     if constexpr (std::endian::native == std::endian::little) {
         if (run.size() >= sizeof(std::uint64_t)) {
-            std::uint64_t value = 0;
             std::memcpy(&value, run.data(), sizeof value);
-            return value & (~std::uint64_t{0} >> (64 - 8 * n));
+            return static_cast<std::int64_t>(value << unused) >> unused;
         }
     }
-    std::uint64_t value = 0;
     for (std::size_t k = n; k-- > 0;) value = (value << 8) | run[k];
-    return value;
+    return static_cast<std::int64_t>(value << unused) >> unused;
 }
 
 // Each byte's two hex digits read as decimal, low pair first; a pair with a
@@ -108,39 +110,24 @@ std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     return negative ? -sum : sum;
 }
 
-// The first n bytes of a number, two's complement: 3- and 6-byte integers
-// are signed like the others. FF FF FF is -1.
-std::int64_t SignExtended(std::uint64_t value, std::size_t n) noexcept {
-    const auto unused = static_cast<int>(64 - 8 * n);
-    return static_cast<std::int64_t>(value << unused) >> unused;
-}
-
-// What a DIF gives a record: its bit fields, and the DIFE fields of a record
-// without DIFEs (only the storage number's lowest bit, from the DIF).
-struct DifSplit {
-    DIF_BLOCK db;
-    DIFE_BLOCK withoutDife;
-};
-
-constexpr DifSplit SplitDIF(std::uint8_t dif) noexcept {
-    const DIF_BLOCK db{static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
-                       static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
-    return {db, {0, 0, 0, db.LSB}};
+constexpr DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
+    return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
+            static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};
 }
 
 // Every DIF split once, at compile time: a record then copies its fields in
-// two moves instead of shifting and storing each.
-consteval std::array<DifSplit, 256> SplitDIFs() {
-    std::array<DifSplit, 256> split{};
+// one move instead of shifting and storing each.
+consteval std::array<DIF_BLOCK, 256> SplitDIFs() {
+    std::array<DIF_BLOCK, 256> split{};
     for (std::size_t dif = 0; dif < split.size(); ++dif) split[dif] = SplitDIF(static_cast<std::uint8_t>(dif));
     return split;
 }
-constexpr std::array<DifSplit, 256> SplitDIFTable = SplitDIFs();
+constexpr std::array<DIF_BLOCK, 256> SplitDIFTable = SplitDIFs();
 
 // EN 13757-3: each DIFE k (from 0) adds its four storage bits at position
 // 1 + 4k, its two tariff bits at 2k and its subunit bit at k. Worked
 // example: DIF C4 (storage bit 0 set), DIFE 8F 0F: storage 1 + 15·2 + 15·32 = 511.
-// For a record with DIFEs; one without takes DifSplit::withoutDife.
+// For a record with DIFEs; without, the storage number is the DIF's bit alone.
 DIFE_BLOCK DecodeDIFE(const ByteList& dife, std::uint8_t lsb) noexcept {
     DIFE_BLOCK de{0, 0, 0, lsb};
     for (std::size_t k = 0; k < dife.size() && k < MostDifes; ++k) {
@@ -165,7 +152,7 @@ template <class Value> void SetNewValue(Block& record, Value value) {
 void DecodeValue(Block& record, std::span<const std::uint8_t> run, VariableForm form) {
     const std::span<const std::uint8_t> bytes = record.Value.span();
     if (bytes.empty()) return;
-    const auto number = [&] { return SignExtended(LowByteFirst(run, bytes.size()), bytes.size()); };
+    const auto number = [&] { return LowByteFirst(run, bytes.size()); };
     switch (record.VType) {
     case ValueTypes::vtBCD: SetNewValue(record, form == VariableForm::NegativeBcd ? -Bcd(bytes) : Bcd(bytes)); break;
     case ValueTypes::vtInt: SetNewValue(record, static_cast<std::int32_t>(number())); break;
@@ -202,24 +189,23 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
     RecordReader reader(frame);
     const bool hooked = static_cast<bool>(hook); // the hook is a copy that nothing replaces while the scan runs
     while (reader.HasRecord()) {
-        if (reader.Peek() == IdleFiller) {
-            reader.Next();
-            continue;
-        }
+        const std::uint16_t difOffset = reader.Offset();
+        const std::uint8_t dif = reader.NextOfRecord();
+        if (dif == IdleFiller) continue;
         Block& record = outcome.blocks.emplace_back();
-        record.Places.DIF = reader.Offset();
-        record.DIF = reader.Next();
-        record.Places.DIFE = ReadExtensions(reader, record.DIF, record.DIFE);
+        record.Places.DIF = difOffset;
+        record.DIF = dif;
+        record.Places.DIFE = ReadExtensions(reader, dif, record.DIFE);
         record.Places.VIF = reader.Offset();
         record.VIF = reader.Next();
         std::int32_t ignored = 0;
         if (PlainTextVif.Fits(record.VIF, ignored)) ReadPlainTextUnit(reader, record);
         record.Places.VIFE = ReadExtensions(reader, record.VIF, record.VIFE);
 
-        const DataFieldCoding& coding = DataFieldInfo(record.DIF);
+        const DataFieldCoding& coding = DataFieldInfo(dif);
         record.VType = coding.kind;
         if (coding.lengthCode > VariableLength) {
-            outcome.error = UnsupportedData(record.DIF);
+            outcome.error = UnsupportedData(dif);
             outcome.blocks.pop_back();
             break;
         }
@@ -230,7 +216,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
             record.LVAR = reader.Next();
             const VariableCoding variable = VariableLengthInfo(record.LVAR);
             if (variable.form == VariableForm::Reserved) {
-                outcome.error = UnsupportedData(record.DIF);
+                outcome.error = UnsupportedData(dif);
                 outcome.blocks.pop_back();
                 break;
             }
@@ -246,9 +232,8 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         const std::span<const std::uint8_t> run = reader.Rest();
         record.Places.Data = reader.Take(length, record.Value);
 
-        const DifSplit& split = SplitDIFTable[record.DIF];
-        record.DB = split.db;
-        record.DE = record.DIFE.empty() ? split.withoutDife : DecodeDIFE(record.DIFE, split.db.LSB);
+        record.DB = SplitDIFTable[dif];
+        record.DE = record.DIFE.empty() ? DIFE_BLOCK{0, 0, 0, record.DB.LSB} : DecodeDIFE(record.DIFE, record.DB.LSB);
         DecodeValue(record, run, form);
         DescribeVIF(record, RecordTexts::OwnNothing);
         if (hooked) hook(record);

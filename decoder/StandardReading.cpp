@@ -2,7 +2,6 @@
 
 #include "DataField.h"
 #include "DescriptionTable.h"
-#include "HexText.h"
 #include "TaggedValue.h"
 #include "tables/VifTables.h"
 
@@ -154,8 +153,8 @@ StandardReading ReadByStandard(const Block& record) {
     using Kind = StandardReading::Kind;
     if (ManufacturerVif.Fits(record.VIF) ||
         (record.VType == ValueTypes::vtStr && VariableLengthInfo(record.LVAR).form == VariableForm::Raw)) {
-        reading.kind = Kind::Text;
-        reading.text = HexBytes(record.Value.span());
+        reading.kind = Kind::Bytes;
+        reading.bytes = record.Value.span();
         return reading;
     }
     switch (record.VType) {

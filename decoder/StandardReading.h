@@ -9,7 +9,7 @@
 #include "MBus.h"
 
 #include <cstdint>
-#include <string>
+#include <span>
 #include <string_view>
 
 namespace mbus {
@@ -18,22 +18,24 @@ struct StandardReading {
     enum class Kind : std::uint8_t {
         None,   // no value: a reserved code, no data, an invalid date
         Number, // number, in unit
-        Text,   // text: a text the meter sent, or raw bytes as hex pairs; no unit
+        Text,   // text: a text the meter sent; no unit
+        Bytes,  // bytes: raw bytes, shown as hex pairs; no unit
         Moment, // moment: a date (type G) or a date and time (type F); no unit
     };
 
     std::string_view quantity; // "напряжение", "объём"; "резерв" for a reserved code
     Kind kind = Kind::None;
     double number = 0;
-    std::string text; // 8-bit bytes in reading order, no code page implied, as a record's text value
+    std::string_view text;               // 8-bit bytes in reading order, no code page implied
+    std::span<const std::uint8_t> bytes; // as received
     TDateTime moment;
     bool withTime = false;
     std::string_view unit; // "В", "м³", "ч"; empty where the value has none
 };
 
-// Read on demand from the record alone: the texts it gives point into the
-// decoder's tables, or into the record (a plain-text unit), and last as long
-// as the record does.
+// Read on demand from the record alone, owning nothing: its texts and bytes
+// point into the decoder's tables or into the record, and last as long as
+// the record does.
 [[nodiscard]] StandardReading ReadByStandard(const Block& record);
 
 } // namespace mbus

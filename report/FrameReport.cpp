@@ -29,6 +29,12 @@ void AppendStandardValue(OutputCursor& out, const mbus::StandardReading& reading
     switch (reading.kind) {
     case mbus::StandardReading::Kind::None: return;
     case mbus::StandardReading::Kind::Text: AppendWindows1251(out, reading.text); return;
+    case mbus::StandardReading::Kind::Bytes:
+        for (std::size_t k = 0; k < reading.bytes.size(); ++k) {
+            if (k > 0) out.Put(' ');
+            AppendHexRun(out, reading.bytes.subspan(k, 1));
+        }
+        return;
     case mbus::StandardReading::Kind::Moment: style.dates.Append(out, reading.moment); return;
     case mbus::StandardReading::Kind::Number:
         AppendGeneralFloat(out, reading.number, style.decimalPoint);
@@ -71,7 +77,7 @@ RecordRow RecordCells(int index, const mbus::Block& record, const CellStyle& sty
     RecordRow row;
     std::string cells;
     OutputCursor out(cells);
-    AppendRecordCells(out, index, record, style, [&](int column, std::size_t from) {
+    AppendRecordCells(out, index, record, style, [&](int column, std::size_t from, bool) {
         const std::string_view cell = out.WrittenSince(from);
         row[static_cast<std::size_t>(column)] = QString::fromUtf8(cell.data(), static_cast<qsizetype>(cell.size()));
     });

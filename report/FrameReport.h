@@ -67,15 +67,17 @@ void AppendStandardValue(OutputCursor& out, const mbus::StandardReading& reading
 
 // A record's row, cell by cell left to right, appended as UTF-8; every
 // writer of the table (the window, TSV, the text report) takes its cells
-// from here. After each cell, `next(column, from)` is called, `from` being
-// the Position where the cell began, to put what follows the cell (a tab, a
-// line end) or note where it ends. The cells are written in one run, with no
-// call or choice per cell, as a batch run writes millions of them.
+// from here. After each cell, `next(column, from, foreign)` is called, `from`
+// being the Position where the cell began, to put what follows the cell (a
+// tab, a line end) or note where it ends. `foreign` says that the cell holds
+// text that is not the decoder's own (the meter's text, or a description
+// hook's), which alone may hold control characters. The cells are written in
+// one run, with no call or choice per cell, as a batch run writes millions of them.
 template <class Next>
 void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, const CellStyle& style, Next&& next) {
     std::size_t from = out.Position();
-    const auto ended = [&](int column) {
-        next(column, from);
+    const auto ended = [&](int column, bool foreign = false) {
+        next(column, from, foreign);
         from = out.Position();
     };
     AppendDecimal(out, index + 1);
@@ -91,11 +93,11 @@ void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, 
     AppendHexRun(out, record.Value.span());
     ended(5);
     AppendValueTimesMult(out, record, style);
-    ended(6);
+    ended(6, record.VType == mbus::ValueTypes::vtStr);
     out.Put(record.DV.Description);
-    ended(7);
+    ended(7, !record.DV.Description.IsLasting());
     out.Put(record.DV.asUnit);
-    ended(8);
+    ended(8, !record.DV.asUnit.IsLasting());
     AppendGeneralFloat(out, record.DV.Mult, style.decimalPoint);
     ended(9);
     AppendDecimal(out, record.DE.DeviceUnit);
@@ -112,7 +114,8 @@ void AppendRecordCells(OutputCursor& out, int index, const mbus::Block& record, 
     out.Put(reading.quantity);
     ended(QuantityColumn);
     AppendStandardValue(out, reading, style);
-    ended(StandardValueColumn);
+    // The meter's text, or a number in the meter's plain-text unit.
+    ended(StandardValueColumn, reading.kind == mbus::StandardReading::Kind::Text || !record.VIFString.empty());
     static_assert(ColumnCount == 17, "one cell above for each column");
 }
 

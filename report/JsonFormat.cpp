@@ -132,12 +132,13 @@ struct NumberText {
     [[nodiscard]] json_text::Written Json() const { return {{bytes.data(), size}}; }
 };
 
-// The reading by the standard: {"quantity": …, "value": a number, a text or null, "unit": a text or null}.
-void Standard(JsonRun& run, const mbus::StandardReading& reading) {
+// The reading by the standard: {"quantity": …, "value": a number, a text or
+// null, "unit": a text or null}, and the record's closing brace.
+void StandardAndClose(JsonRun& run, const mbus::Block& record) {
     using Kind = mbus::StandardReading::Kind;
-    run.Key<"standard">();
-    run.Open<"quantity">(PlainText{reading.quantity});
-    run.Key<"value">();
+    const mbus::StandardReading reading = mbus::ReadByStandard(record);
+    run.Members(JsonMember<"standard">(json_text::NoValue{}), JsonOpening<"quantity">(PlainText{reading.quantity}),
+                JsonMember<"value">(json_text::NoValue{}));
     switch (reading.kind) {
     case Kind::None: run.Value(std::nullopt); break;
     case Kind::Number: run.Value(reading.number); break;
@@ -147,15 +148,17 @@ void Standard(JsonRun& run, const mbus::StandardReading& reading) {
         run.Value(std::string_view(utf8));
         break;
     }
+    case Kind::Bytes: run.Value(HexBytes{reading.bytes, ' '}); break;
     case Kind::Moment: {
         char text[20];
         run.Value(PlainText{IsoDateTime(text, reading.moment, reading.withTime)});
         break;
     }
     }
-    // A unit may be the meter's own text (VIF 7C), so it is escaped.
-    run.Member<"unit">(reading.unit.empty() ? std::nullopt : std::optional(MaybePlainText{reading.unit, false}));
-    run.Close();
+    // A plain-text unit is the meter's own text, and escaped; the tables' units need not be.
+    const std::optional<MaybePlainText> unit =
+        reading.unit.empty() ? std::nullopt : std::optional(MaybePlainText{reading.unit, record.VIFString.empty()});
+    run.Members(JsonMember<"unit">(unit), JsonClose, JsonClose);
 }
 
 void Record(JsonWriter& json, int index, const mbus::Block& record) {
@@ -183,8 +186,7 @@ void Record(JsonWriter& json, int index, const mbus::Block& record) {
                 JsonMember<"storage">(record.DE.StorageNumber), JsonMember<"function">(record.DB.FunctionField),
                 JsonMember<"db_code">(record.VORLA_DB_CODE), JsonMember<"db_mult">(record.VORLA_MULT),
                 JsonMember<"db_value">(databaseValueIsScaled ? scaledText.Json() : databaseText.Json()));
-    Standard(run, mbus::ReadByStandard(record));
-    run.Close();
+    StandardAndClose(run, record);
 }
 
 // Where the frame came from, then the frame's size. Each run is one member

@@ -10,19 +10,17 @@
 namespace report {
 namespace {
 
-// What a column's cells may hold, as far as the writers care.
+// What a column's cells may hold, as far as their width on a terminal goes.
+// Which cells may hold control characters, the cells say themselves (foreign).
 enum class CellText : std::uint8_t {
-    Ascii,  // digits, hex digits and names: one column of a terminal per byte
-    Number, // a number with the regional decimal point, which may be any character
-    Free,   // from the frame or the description table: any UTF-8, a tab, a line
-            // break or another control character among it
+    Ascii, // digits, hex digits and names: one column of a terminal per byte
+    Any,   // any UTF-8: words, units, the regional decimal point, the meter's text
 };
 constexpr std::array<CellText, ColumnCount> ColumnText = [] {
     std::array<CellText, ColumnCount> text{};
     text.fill(CellText::Ascii);
-    text[6] = text[7] = text[8] = CellText::Free; // Val*Mult, Описание, Ед.изм.
-    text[9] = CellText::Number;                   // Mult
-    text[QuantityColumn] = text[StandardValueColumn] = CellText::Free;
+    for (const int column : {6, 7, 8, 9, QuantityColumn, StandardValueColumn}) // Val*Mult to Mult, and the standard's
+        text[static_cast<std::size_t>(column)] = CellText::Any;
     return text;
 }();
 
@@ -112,6 +110,15 @@ CellScan ScanCell(OutputCursor& out, std::size_t from) {
     return ScanWords(out.WrittenSince(from));
 }
 
+// The width alone, for a cell of the decoder's own words, which hold no control character.
+std::size_t CellWidth(OutputCursor& out, std::size_t from) {
+    std::memset(out.Room(Word), ' ', Word);
+    const std::string_view cellThenBlanks = out.WrittenSince(from);
+    std::size_t continuing = 0;
+    ForEachWord(cellThenBlanks, [&continuing](std::uint64_t word) { continuing += ContinuingBytes(word); });
+    return cellThenBlanks.size() - continuing;
+}
+
 // The same reading for control characters alone, where the width is not needed.
 bool MayHoldControl(std::string_view cellThenBlanks) {
     std::uint64_t candidates = 0;
@@ -143,6 +150,12 @@ std::size_t EscapeControls(OutputCursor& out, std::size_t from, std::string_view
     }
     out.Advance(at);
     return ScanCell(out, from).width;
+}
+
+// Makes the control characters of a foreign cell visible; gives its width.
+std::size_t EscapedWidth(OutputCursor& out, std::size_t from) {
+    const CellScan cell = ScanCell(out, from);
+    return cell.mayHoldControl ? EscapeControls(out, from, out.WrittenSince(from)) : cell.width;
 }
 
 // The columns' widths and where a row's cells end in the text report's cell buffer.
@@ -212,15 +225,10 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     CellEnd* end = std::copy(captions.ends.begin(), captions.ends.end(), cellEnds_.data());
     OutputCursor out(cells_);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
-        AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from) {
+        AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from, bool foreign) {
             std::size_t width = out.Position() - from;
-            const CellText text = ColumnText[static_cast<std::size_t>(column)];
-            if (text != CellText::Ascii) {
-                const CellScan cell = ScanCell(out, from);
-                width = cell.width;
-                if (text == CellText::Free && cell.mayHoldControl)
-                    width = EscapeControls(out, from, out.WrittenSince(from));
-            }
+            if (ColumnText[static_cast<std::size_t>(column)] == CellText::Any)
+                width = foreign ? EscapedWidth(out, from) : CellWidth(out, from);
             *end++ = {static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)};
         });
     }
@@ -281,8 +289,8 @@ void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const Ce
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         out.Put(lead);
-        AppendRecordCells(out, static_cast<int>(k), blocks[k], style, [&out](int column, std::size_t from) {
-            if (ColumnText[static_cast<std::size_t>(column)] == CellText::Free) MakeControlsVisible(out, from);
+        AppendRecordCells(out, static_cast<int>(k), blocks[k], style, [&out](int column, std::size_t from, bool foreign) {
+            if (foreign) MakeControlsVisible(out, from);
             out.Put(column + 1 < ColumnCount ? '\t' : '\n');
         });
     }

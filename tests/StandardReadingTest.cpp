@@ -75,7 +75,7 @@ const std::vector<Range> PrimaryVifs = {
     Plain(0x7C, "единица задана текстом", {"m3"}),
     Reserved(0x7D, 0x7D), // 0xFD only with the extension bit
     Plain(0x7E, "любой VIF (выбор для считывания)"),
-    {0x7F, 0x7F, "по назначению производителя", 0, false, {}, Kind::Text},
+    {0x7F, 0x7F, "по назначению производителя", 0, false, {}, Kind::Bytes},
 };
 
 const std::vector<Range> VifesAfterFD = {
@@ -245,8 +245,8 @@ TEST(StandardReading, RealRecords) {
         {"on-time in seconds stays in seconds", {0x02, 0x20, 0x10, 0x0E}, Kind::Number, 3600, "", "с"},
         {"a negative temperature difference", {0x0A, 0x61, 0x18, 0xF0}, Kind::Number, -0.18, "", "К"},
         {"a text", {0x0D, 0xFD, 0x11, 0x03, 0x43, 0x42, 0x41}, Kind::Text, 0, "ABC", ""},
-        {"raw bytes as hex", {0x0D, 0xFD, 0x11, 0xF2, 0x01, 0xAB}, Kind::Text, 0, "01 AB", ""},
-        {"the manufacturer's data", {0x02, 0x7F, 0x01, 0xAB}, Kind::Text, 0, "01 AB", ""},
+        {"raw bytes", {0x0D, 0xFD, 0x11, 0xF2, 0x01, 0xAB}, Kind::Bytes, 0, "", ""},
+        {"the manufacturer's data", {0x02, 0x7F, 0x01, 0xAB}, Kind::Bytes, 0, "", ""},
         {"no data", {0x00, 0x13}, Kind::None, 0, "", ""},
         {"an invalid date", {0x02, 0x6C, 0x00, 0x00}, Kind::None, 0, "", ""},
         {"a reserved code", {0x02, 0xFD, 0x3B, 0x01, 0x00}, Kind::None, 0, "", ""},
@@ -262,6 +262,9 @@ TEST(StandardReading, RealRecords) {
             EXPECT_EQ(reading.number, c.number);
         }
         EXPECT_EQ(reading.text, c.text);
+        if (c.kind == Kind::Bytes) {
+            EXPECT_EQ(Bytes(reading.bytes.begin(), reading.bytes.end()), (Bytes{0x01, 0xAB}));
+        }
         EXPECT_EQ(reading.unit, c.unit);
     }
 }
