@@ -97,7 +97,7 @@ std::int64_t LowByteFirst(std::span<const std::uint8_t> run, std::size_t n) noex
 
 // Each byte's two hex digits read as decimal, low pair first; a pair with a
 // non-decimal digit counts 0. A most significant digit F makes the number
-// negative (EN 13757-3 Annex B): 23 F1 is -123.
+// negative (EN 13757-3): 23 F1 is -123.
 std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     const bool negative = (bytes.back() >> 4) == 0x0F;
     std::int64_t sum = 0;
@@ -110,6 +110,7 @@ std::int64_t Bcd(std::span<const std::uint8_t> bytes) {
     return negative ? -sum : sum;
 }
 
+// The DIF's bit fields: extension, lowest storage bit, function, data field.
 constexpr DIF_BLOCK SplitDIF(std::uint8_t dif) noexcept {
     return {static_cast<std::uint8_t>(dif >> 7), static_cast<std::uint8_t>((dif >> 6) & 1),
             static_cast<std::uint8_t>((dif >> 4) & 3), static_cast<std::uint8_t>(dif & 0x0F)};

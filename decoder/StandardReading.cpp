@@ -54,6 +54,10 @@ consteval int DecimalExponent(std::string_view size) {
     return -static_cast<int>(size.size() - 2);
 }
 
+// What a row says of a byte that fits it: the quantity is the text before the
+// first ", " or ": "; after a comma come the unit's size and name
+// ("единица 10^-3 м³", "единица 0,1 куб. фута") or a time unit, chosen by the
+// byte's bits; words that name no unit belong to the quantity.
 consteval CodeReading ReadRow(const CodeRow& row, std::uint8_t byte) {
     const std::string_view text = row.text;
     CodeReading reading;
@@ -77,8 +81,11 @@ consteval CodeReading ReadRow(const CodeRow& row, std::uint8_t byte) {
         return reading;
     }
     const bool chosen = rest.starts_with('{');
-    const std::string_view word =
-        chosen ? TextField::At(rest, 0).Choice(row.coding.Value(TextField::At(rest, 0).letter, byte)) : rest;
+    std::string_view word = rest;
+    if (chosen) {
+        const TextField field = TextField::At(rest, 0);
+        word = field.Choice(row.coding.Value(field.letter, byte));
+    }
     if (const std::optional<std::string_view> unit = UnitOfWord(word)) {
         reading.unit = *unit;
     } else if (!chosen) {
