@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint8_t Primary = 5;
+constexpr std::uint8_t Primary = sim::MeterAddress;
 
 // Numbers with a decimal comma, as a Russian user sees them.
 Result RunProgram(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
@@ -59,8 +59,8 @@ protected:
 };
 
 TEST_F(ZorvikRead, PrintsWhatZorvikDecodePrintsForTheSameFrame) {
-    const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78));
-    const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}));
+    const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78, Primary));
+    const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}, SampleHeader, 0x72, Primary));
     for (const QByteArray& frame : {sim::SampleTelegram(), rejected, stopped}) {
         for (const char* format : {"text", "tsv", "json"}) {
             SCOPED_TRACE(format + (" " + frame.toHex(' ')).toStdString());
@@ -96,7 +96,7 @@ TEST_F(ZorvikRead, NoUsableAnswerIsOneLineNamingTheHostAndWhatWentWrong) {
     Result read = ReadMeter({});
     EXPECT_EQ(read.status, 3);
     EXPECT_EQ(read.out, "");
-    EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 71, received 72 (2 tries)\n");
+    EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 79, received 7A (2 tries)\n");
 
     const quint16 closedPort = sim::ClosedLoopbackPort();
     read = Read({"--tcp", QStringLiteral("127.0.0.1:%1").arg(closedPort), "--address", "5"});
