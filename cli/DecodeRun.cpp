@@ -82,8 +82,12 @@ void DecodeRun::DecodeDump(QByteArrayView text) {
     Guarded([&] { Decode(text, {}); });
 }
 
-int DecodeRun::Finish() {
+void DecodeRun::WriteOut() {
     Guarded([&] { Flush(); });
+}
+
+int DecodeRun::Finish() {
+    WriteOut();
     return status_;
 }
 

@@ -3,13 +3,13 @@
 
 #include "DecodeRun.h"
 #include "Endpoint.h"
+#include "FrameLog.h"
 #include "LinkError.h"
 #include "MeterLink.h"
 #include "ReadOptions.h"
+#include "Terminal.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -31,17 +31,49 @@ int Failed(const QString& message) {
     return NoUsableAnswer;
 }
 
+int Stopped(const QString& message) {
+    Say(stderr, QStringLiteral("zorvik-read: ") + message);
+    return UsageStatus;
+}
+
 int UsageError(const QString& message) {
     Say(stderr, QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.").arg(message));
     return UsageStatus;
 }
 
+// Where a person watches, the address being asked, on one line that each
+// step overwrites and the end clears.
+class ScanProgress {
+public:
+    ScanProgress() : shown_(IsTerminal(stderr)) {}
+    ~ScanProgress() { Show({}); }
+    ScanProgress(const ScanProgress&) = delete;
+    ScanProgress& operator=(const ScanProgress&) = delete;
+
+    void Show(const QString& step) {
+        if (!shown_) return;
+        const QByteArray text = QStringLiteral("\r%1\r%2").arg(QString(width_, QLatin1Char(' ')), step).toUtf8();
+        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
+        std::fflush(stderr);
+        width_ = step.size();
+    }
+
+private:
+    bool shown_;
+    qsizetype width_ = 0;
+};
+
 // One line per address that answered; a garbled answer means two meters or
 // more share the address.
 int Scan(const ReadOptions& options) {
     const std::unique_ptr<meterlink::Transport> transport = meterlink::Open(options.request.endpoint);
-    meterlink::MeterLink link(*transport, options.request.timing, options.request.retries);
-    const QList<meterlink::ScanHit> hits = link.Scan(options.scan->first, options.scan->last);
+    QList<meterlink::ScanHit> hits;
+    {
+        ScanProgress progress;
+        meterlink::MeterLink link(*transport, options.request.timing, options.request.retries, nullptr,
+                                  [&](const QString& step) { progress.Show(step); });
+        hits = link.Scan(options.scan->first, options.scan->last);
+    }
     for (const meterlink::ScanHit& hit : hits)
         Say(stdout, QStringLiteral("%1\t%2").arg(hit.address).arg(hit.collision ? "collision" : "E5"));
     if (hits.isEmpty())
@@ -52,23 +84,30 @@ int Scan(const ReadOptions& options) {
     return ReadAndAccepted;
 }
 
-// Each telegram is logged and reported as it arrives, so a read that fails
-// later keeps what came before.
+// Each telegram is reported, written out and logged before the next
+// request, so a read that fails later keeps what came before.
 int Read(const ReadOptions& options) {
-    QFile log(options.logFile);
-    if (!options.logFile.isEmpty() && !log.open(QIODevice::Append | QIODevice::Text))
-        return UsageError(QStringLiteral("cannot write %1: %2").arg(options.logFile, log.errorString()));
+    FrameLog log(options.logFile);
+    if (!log.OpenFailure().isEmpty()) return UsageError(log.OpenFailure());
     DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
         const QByteArray hex = frame.toHex(' ').toUpper();
-        if (log.isOpen()) {
-            log.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' + hex + '\n');
-            log.flush();
-        }
         run.DecodeDump(hex);
+        run.WriteOut();
+        log.Append(hex);
     };
-    meterlink::ReadMeter(options.request, received);
+    try {
+        if (meterlink::ReadMeter(options.request, received) == meterlink::ReadEnd::TelegramCap)
+            Say(stderr, QStringLiteral("zorvik-read: stopped after %1 telegrams, though the meter announces more")
+                            .arg(meterlink::MaxTelegrams));
+    } catch (const meterlink::LinkError& error) {
+        run.Finish();
+        return Failed(QString::fromStdString(error.what()));
+    } catch (const LogFailed& failure) {
+        run.Finish();
+        return Stopped(QString::fromStdString(failure.what()));
+    }
     return run.Finish();
 }
 

@@ -1,0 +1,30 @@
+#include "FrameLog.h"
+
+#include "CheckedWrite.h"
+
+#include <QDateTime>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+FrameLog::FrameLog(const QString& file) : name_(file) {
+    if (file.isEmpty()) return;
+    errno = 0;
+    file_ = std::fopen(QFile::encodeName(file).constData(), "a");
+    if (!file_) openFailure_ = QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+FrameLog::~FrameLog() {
+    if (file_) std::fclose(file_);
+}
+
+void FrameLog::Append(const QByteArray& hex) {
+    if (!file_) return;
+    const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' + hex + '\n';
+    try {
+        WriteAll(file_, {line.constData(), static_cast<std::size_t>(line.size())});
+    } catch (const OutputFailed& failure) {
+        throw LogFailed(QStringLiteral("cannot write %1: %2").arg(name_, QString::fromLocal8Bit(failure.what())).toStdString());
+    }
+}
