@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPointer>
 #include <QProgressBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -205,6 +206,14 @@ TEST_F(FileCommandsTest, AFileOfOneDumpOrOneFrameGoesIntoTheDumpBox) {
         EXPECT_GT(rows(), 0);
         EXPECT_FALSE(ListPane().isVisible());
     }
+}
+
+TEST_F(FileCommandsTest, ALogSavedAsUtf16IsReadAsText) {
+    const QString log = QString::fromLatin1(LogOf(3));
+    Open(Write("utf16.log", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE)(log)));
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(List().model()->rowCount(), 3);
+    EXPECT_EQ(ListCell(2, 1), "2026-12-16 03:00:02");
 }
 
 TEST_F(FileCommandsTest, BadFilesSayWhyAndLoseNothing) {

@@ -5,6 +5,7 @@
 #include "FrameFinder.h"
 #include "HexDump.h"
 #include "LineReader.h"
+#include "Utf8Text.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -121,7 +122,8 @@ void LogLoader::read(const Job& job) {
     QByteArray head; // the input's first bytes, while they may be one dump
     bool headIsWhole = true;
     try {
-        report::LineReader reader(*device, LineLimit);
+        report::Utf8Text text(*device);
+        report::LineReader reader(text, LineLimit);
         while (const std::optional<report::LineReader::Line> line = reader.Next()) {
             if (job.cancelled->load()) return;
             if (line->tooLong) ++ending.cutLines;
