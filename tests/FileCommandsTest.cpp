@@ -284,7 +284,9 @@ TEST_F(FileCommandsTest, TheWindowNeverWaitsForTheReader) {
         QTest::mouseClick(&Child<QPushButton>("frameListCancel"), Qt::LeftButton);
         EXPECT_FALSE(fifo.GaveUp());
         EXPECT_FALSE(Loader().isLoading());
-        if (endless) EXPECT_TRUE(reader->wait(10'000)) << "the reader stops inside the line";
+        if (endless) {
+            EXPECT_TRUE(reader->wait(10'000)) << "the reader stops inside the line";
+        }
 
         form.openFile(fifo.Path());
         Open(Write("three.log", LogOf(3)));
