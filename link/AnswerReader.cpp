@@ -12,8 +12,6 @@ namespace {
 // The longest long frame: L = 255. More garbage than that before a start
 // byte is not a late answer but a wrong line speed or a wrong device.
 constexpr int MaxGarbage = 261;
-// How often a wait looks at the cancel flag.
-constexpr std::chrono::milliseconds CancelPoll{50};
 // Start, L, L, start before the L bytes from C to the checksum, then the stop byte.
 constexpr int FrameHeadSize = 4;
 

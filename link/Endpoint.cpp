@@ -18,13 +18,13 @@ std::optional<TcpEndpoint> ParseHostPort(QStringView text) {
     return TcpEndpoint{host.toString(), static_cast<quint16>(port)};
 }
 
-std::unique_ptr<Transport> Open(const Endpoint& endpoint) {
+std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool>* cancel) {
     return std::visit(mbus::Overloaded{
                           [](const SerialEndpoint& serial) -> std::unique_ptr<Transport> {
                               return std::make_unique<SerialTransport>(serial.device, serial.baud, serial.evenParity);
                           },
-                          [](const TcpEndpoint& tcp) -> std::unique_ptr<Transport> {
-                              return std::make_unique<TcpTransport>(tcp.host, tcp.port, ConnectTimeout);
+                          [cancel](const TcpEndpoint& tcp) -> std::unique_ptr<Transport> {
+                              return std::make_unique<TcpTransport>(tcp.host, tcp.port, ConnectTimeout, cancel);
                           },
                       },
                       endpoint);
@@ -43,7 +43,7 @@ LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::millis
 
 ReadEnd ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
                const std::atomic<bool>* cancel, const ProgressFn& progress) {
-    const std::unique_ptr<Transport> transport = Open(request.endpoint);
+    const std::unique_ptr<Transport> transport = Open(request.endpoint, cancel);
     MeterLink link(*transport, request.timing, request.retries, cancel, progress);
     const std::uint8_t address = std::visit(mbus::Overloaded{
                                                 [&](std::uint8_t primary) {

@@ -40,7 +40,8 @@ using Endpoint = std::variant<SerialEndpoint, TcpEndpoint>;
 inline constexpr std::chrono::milliseconds ConnectTimeout{5000};
 
 // Opens the port or connects; throws LinkError naming the port or host.
-[[nodiscard]] std::unique_ptr<Transport> Open(const Endpoint& endpoint);
+// cancel: when it turns true, a wait for the connection ends.
+[[nodiscard]] std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool>* cancel = nullptr);
 // The timeouts that suit the line, or the user's answer timeout and gap between bytes.
 [[nodiscard]] LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout,
                                    std::optional<std::chrono::milliseconds> gap = std::nullopt);

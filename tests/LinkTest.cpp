@@ -13,6 +13,8 @@
 
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -324,6 +326,30 @@ TEST_P(LinkTest, ACancelEndsABackgroundReadInTheMiddleOfAWait) {
     ASSERT_TRUE(failed.wait(10'000));
     EXPECT_EQ(failed[0][0].toString(), Name() + ": cancelled");
     EXPECT_EQ(meter.Requests().size(), 1);
+}
+
+// A gateway that takes no more connections (its queue full) leaves a
+// connect waiting; a cancel ends that wait, not the connect timeout.
+TEST(LinkOpen, ACancelEndsAWaitForAConnection) {
+    QTcpServer gateway;
+    gateway.setListenBacklogSize(0);
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QTcpSocket>> queued;
+    for (bool waits = false; !waits;) {
+        ASSERT_LT(queued.size(), 16u) << "the queue never fills";
+        queued.push_back(std::make_unique<QTcpSocket>());
+        queued.back()->connectToHost(QHostAddress::LocalHost, gateway.serverPort());
+        waits = !queued.back()->waitForConnected(500);
+    }
+    ReadRequest request;
+    request.endpoint = TcpEndpoint{"127.0.0.1", gateway.serverPort()};
+    request.timing = ShortTiming;
+    BackgroundRead read;
+    QSignalSpy failed(&read, &BackgroundRead::Failed);
+    ASSERT_TRUE(read.Start(request));
+    read.Cancel();
+    ASSERT_TRUE(failed.wait(10'000));
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("127.0.0.1:%1: cancelled").arg(gateway.serverPort()));
 }
 
 TEST(LinkOpen, NamesThePortOrHostAndWhyItCannotBeUsed) {
