@@ -54,14 +54,18 @@ QString AnswerReader::Silence() const {
 Answer AnswerReader::Next() {
     const QDeadlineTimer whole(timing_.Deadline());
     const QDeadlineTimer answerDeadline(timing_.answer);
-    for (int skipped = 0; skipped <= MaxGarbage; ++skipped) {
+    QByteArray garbage;
+    while (garbage.size() <= MaxGarbage) {
         const QByteArray b = ReadSome(1, answerDeadline);
-        if (b.isEmpty()) Fail(skipped == 0 ? Silence() : Silence() + QStringLiteral(", only %1 bytes of garbage").arg(skipped));
+        if (b.isEmpty() && garbage.isEmpty()) Fail(Silence());
+        if (b.isEmpty())
+            Fail(Silence() + QStringLiteral(", only %1 bytes of garbage: %2").arg(garbage.size()).arg(Shown(garbage)));
         const auto start = static_cast<std::uint8_t>(b[0]);
         if (start == Acknowledge) return {true, {}};
         if (start == LongFrameStart) return {false, LongFrameAfterStart(whole)};
+        garbage.append(b);
     }
-    Fail(QStringLiteral("garbage: no start byte in %1 bytes").arg(MaxGarbage + 1));
+    Fail(QStringLiteral("garbage: no start byte in %1 bytes: %2").arg(garbage.size()).arg(Shown(garbage)));
 }
 
 QByteArray AnswerReader::LongFrameAfterStart(QDeadlineTimer whole) {
