@@ -12,7 +12,9 @@ FrameLog::FrameLog(const QString& file) : name_(file) {
     if (file.isEmpty()) return;
     errno = 0;
     file_ = std::fopen(QFile::encodeName(file).constData(), "a");
-    if (!file_) openFailure_ = QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+    if (!file_)
+        throw LogFailed(
+            QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
 }
 
 FrameLog::~FrameLog() {

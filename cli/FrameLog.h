@@ -17,14 +17,13 @@ public:
 
 class FrameLog {
 public:
-    // Appends to the file; an empty name logs nothing.
+    // Appends to the file; an empty name logs nothing. Throws LogFailed
+    // when the file cannot be opened.
     explicit FrameLog(const QString& file);
     ~FrameLog();
     FrameLog(const FrameLog&) = delete;
     FrameLog& operator=(const FrameLog&) = delete;
 
-    // Nothing when the log is open or none is wanted; else why it cannot be opened.
-    [[nodiscard]] QString OpenFailure() const { return openFailure_; }
     // Appends the frame's line, written through to the file; throws LogFailed.
     void Append(const QByteArray& hex);
 
@@ -33,5 +32,4 @@ private:
     // A C stream, as for standard output: a device such as /dev/full is
     // appended to without being sought.
     std::FILE* file_ = nullptr;
-    QString openFailure_;
 };

@@ -87,15 +87,19 @@ int Scan(const ReadOptions& options) {
 // Each telegram is reported, written out and logged before the next
 // request, so a read that fails later keeps what came before.
 int Read(const ReadOptions& options) {
-    FrameLog log(options.logFile);
-    if (!log.OpenFailure().isEmpty()) return UsageError(log.OpenFailure());
+    std::unique_ptr<FrameLog> log;
+    try {
+        log = std::make_unique<FrameLog>(options.logFile);
+    } catch (const LogFailed& failure) {
+        return UsageError(QString::fromStdString(failure.what()));
+    }
     DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
         const QByteArray hex = frame.toHex(' ').toUpper();
         run.DecodeDump(hex);
         run.WriteOut();
-        log.Append(hex);
+        log->Append(hex);
     };
     try {
         if (meterlink::ReadMeter(options.request, received) == meterlink::ReadEnd::TelegramCap)
