@@ -7,7 +7,7 @@
 #include "LinkError.h"
 #include "MeterLink.h"
 #include "ReadOptions.h"
-#include "Terminal.h"
+#include "ScanProgress.h"
 
 #include <QCoreApplication>
 
@@ -31,7 +31,7 @@ int Failed(const QString& message) {
     return NoUsableAnswer;
 }
 
-int Stopped(const QString& message) {
+int LogNotWritten(const QString& message) {
     Say(stderr, QStringLiteral("zorvik-read: ") + message);
     return UsageStatus;
 }
@@ -40,28 +40,6 @@ int UsageError(const QString& message) {
     Say(stderr, QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.").arg(message));
     return UsageStatus;
 }
-
-// Where a person watches, the address being asked, on one line that each
-// step overwrites and the end clears.
-class ScanProgress {
-public:
-    ScanProgress() : shown_(IsTerminal(stderr)) {}
-    ~ScanProgress() { Show({}); }
-    ScanProgress(const ScanProgress&) = delete;
-    ScanProgress& operator=(const ScanProgress&) = delete;
-
-    void Show(const QString& step) {
-        if (!shown_) return;
-        const QByteArray text = QStringLiteral("\r%1\r%2").arg(QString(width_, QLatin1Char(' ')), step).toUtf8();
-        std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stderr);
-        std::fflush(stderr);
-        width_ = step.size();
-    }
-
-private:
-    bool shown_;
-    qsizetype width_ = 0;
-};
 
 // One line per address that answered; a garbled answer means two meters or
 // more share the address.
@@ -110,7 +88,7 @@ int Read(const ReadOptions& options) {
         return Failed(QString::fromStdString(error.what()));
     } catch (const LogFailed& failure) {
         run.Finish();
-        return Stopped(QString::fromStdString(failure.what()));
+        return LogNotWritten(QString::fromStdString(failure.what()));
     }
     return run.Finish();
 }
