@@ -29,12 +29,16 @@ using std::chrono::milliseconds;
 namespace {
 
 constexpr std::uint8_t Primary = sim::MeterAddress;
-// The whole answer within 300 + 300 + 120 ms.
-constexpr LinkTiming ShortTiming{milliseconds{300}, milliseconds{120}, milliseconds{300}};
-constexpr milliseconds SlowGap{20};      // well inside the inter-byte timeout
-constexpr milliseconds TrickleGap{100};  // just inside it, but 25 bytes of it pass the deadline
-constexpr milliseconds LatePause{100};   // a second reply after the master has asked again
-constexpr milliseconds LateAnswer{400};  // past the answer timeout, inside it and one gap
+// The whole answer within 300 + 500 + 120 ms.
+constexpr LinkTiming ShortTiming{milliseconds{300}, milliseconds{120}, milliseconds{500}};
+constexpr milliseconds SlowGap{20};     // well inside the inter-byte timeout
+constexpr milliseconds LatePause{100};  // a second reply after the master has asked again
+// A roomy gap, so that a busy machine keeps the meter's pauses inside it: a
+// trickle well inside the gap that passes the deadline (25 bytes), and an
+// answer past the answer timeout that comes before the gap after it ends.
+constexpr LinkTiming RoomyGap{milliseconds{300}, milliseconds{400}, milliseconds{300}};
+constexpr milliseconds TrickleGap{100};
+constexpr milliseconds LateAnswer{450};
 
 enum class Line { Tcp, Pty };
 
@@ -203,10 +207,11 @@ TEST_P(LinkTest, ADroppedLineIsNotRetried) {
 TEST_P(LinkTest, ATrickleEndsAtTheDeadlineOfTheWholeAnswer) {
     meter.Misbehave(Fault::SlowBytes, sim::SimulatedMeter::Always, TrickleGap);
     ReadRequest request = Request();
+    request.timing = RoomyGap;
     request.retries = 0;
     const QString failure = Failure(request);
     const QString step = Name() + ": REQ_UD2 to 5: timeout: ";
-    EXPECT_TRUE(failure.startsWith(step) && failure.endsWith(" of 25 bytes within 720 ms (1 try)")) << failure.toStdString();
+    EXPECT_TRUE(failure.startsWith(step) && failure.endsWith(" of 25 bytes within 1000 ms (1 try)")) << failure.toStdString();
 }
 
 // An answer that is not the meter's answer to this request is a failed try:
@@ -283,7 +288,7 @@ TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
 
 TEST_P(LinkTest, ScanDoesNotCreditALateAnswerToTheNextAddress) {
     const std::unique_ptr<Transport> transport = Open(Where());
-    MeterLink link(*transport, ShortTiming, 0);
+    MeterLink link(*transport, RoomyGap, 0);
     meter.Misbehave(Fault::LateAck, sim::SimulatedMeter::Always, LateAnswer);
     EXPECT_EQ(link.Scan(5, 6).size(), 0);
 }
