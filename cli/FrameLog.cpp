@@ -8,10 +8,23 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// Opened for appending in text mode, by a name in any script.
+std::FILE* OpenToAppend(const QString& file) {
+#ifdef _WIN32
+    return _wfopen(reinterpret_cast<const wchar_t*>(file.utf16()), L"a");
+#else
+    return std::fopen(QFile::encodeName(file).constData(), "a");
+#endif
+}
+
+} // namespace
+
 FrameLog::FrameLog(const QString& file) : name_(file) {
     if (file.isEmpty()) return;
     errno = 0;
-    file_ = std::fopen(QFile::encodeName(file).constData(), "a");
+    file_ = OpenToAppend(file);
     if (!file_)
         throw LogFailed(
             QStringLiteral("cannot write %1: %2").arg(file, QString::fromLocal8Bit(std::strerror(errno))).toStdString());
