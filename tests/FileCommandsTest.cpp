@@ -285,7 +285,8 @@ TEST_F(FileCommandsTest, TheWindowNeverWaitsForTheReader) {
         EXPECT_FALSE(fifo.GaveUp());
         EXPECT_FALSE(Loader().isLoading());
         if (endless) {
-            EXPECT_TRUE(reader->wait(10'000)) << "the reader stops inside the line";
+            // Ended and deleted already, or ending: it is deleted only in this thread.
+            EXPECT_TRUE(reader.isNull() || reader->wait(10'000)) << "the reader stops inside the line";
         }
 
         form.openFile(fifo.Path());
