@@ -4,6 +4,7 @@
 #include "Formatting.h"
 #include "FrameFinder.h"
 #include "LineReader.h"
+#include "Utf8Text.h"
 
 #include <QFile>
 
@@ -82,8 +83,12 @@ void DecodeRun::DecodeDump(QByteArrayView text) {
     Guarded([&] { Decode(text, {}); });
 }
 
-int DecodeRun::Finish() {
+void DecodeRun::WriteOut() {
     Guarded([&] { Flush(); });
+}
+
+int DecodeRun::Finish() {
+    WriteOut();
     return status_;
 }
 
@@ -93,10 +98,11 @@ void DecodeRun::ReadInput(const InputName& input, bool named) {
     std::optional<QString> failure = OpenInput(input, device);
     if (!failure) {
         try {
+            report::Utf8Text text(device);
             switch (layout_) {
-            case InputLayout::WholeDump: ReadWhole(device, file); break;
-            case InputLayout::DumpPerLine: ReadLines(device, file); break;
-            case InputLayout::Log: FindFrames(device, file); break;
+            case InputLayout::WholeDump: ReadWhole(text, file); break;
+            case InputLayout::DumpPerLine: ReadLines(text, file); break;
+            case InputLayout::Log: FindFrames(text, file); break;
             }
         } catch (const report::ReadError& error) {
             failure = QString::fromLocal8Bit(error.what());

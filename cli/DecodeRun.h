@@ -46,10 +46,12 @@ public:
     int Run(const QList<InputName>& inputs);
 
     // For dumps that come from elsewhere: Start, one DecodeDump per dump,
-    // Finish for the exit status (0 all accepted, 1 any rejected, 2 the
-    // output could not be written).
+    // WriteOut where what is reported must not wait in the buffer, Finish
+    // for the exit status (0 all accepted, 1 any rejected, 2 the output
+    // could not be written).
     void Start();
     void DecodeDump(QByteArrayView text);
+    void WriteOut();
     int Finish();
 
 private:

@@ -3,13 +3,13 @@
 
 #include "DecodeRun.h"
 #include "Endpoint.h"
+#include "FrameLog.h"
 #include "LinkError.h"
 #include "MeterLink.h"
 #include "ReadOptions.h"
+#include "ScanProgress.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -31,6 +31,11 @@ int Failed(const QString& message) {
     return NoUsableAnswer;
 }
 
+int LogNotWritten(const QString& message) {
+    Say(stderr, QStringLiteral("zorvik-read: ") + message);
+    return UsageStatus;
+}
+
 int UsageError(const QString& message) {
     Say(stderr, QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.").arg(message));
     return UsageStatus;
@@ -40,8 +45,13 @@ int UsageError(const QString& message) {
 // more share the address.
 int Scan(const ReadOptions& options) {
     const std::unique_ptr<meterlink::Transport> transport = meterlink::Open(options.request.endpoint);
-    meterlink::MeterLink link(*transport, options.request.timing, options.request.retries);
-    const QList<meterlink::ScanHit> hits = link.Scan(options.scan->first, options.scan->last);
+    QList<meterlink::ScanHit> hits;
+    {
+        ScanProgress progress;
+        meterlink::MeterLink link(*transport, options.request.timing, options.request.retries, nullptr,
+                                  [&](const QString& step) { progress.Show(step); });
+        hits = link.Scan(options.scan->first, options.scan->last);
+    }
     for (const meterlink::ScanHit& hit : hits)
         Say(stdout, QStringLiteral("%1\t%2").arg(hit.address).arg(hit.collision ? "collision" : "E5"));
     if (hits.isEmpty())
@@ -52,23 +62,34 @@ int Scan(const ReadOptions& options) {
     return ReadAndAccepted;
 }
 
-// Each telegram is logged and reported as it arrives, so a read that fails
-// later keeps what came before.
+// Each telegram is reported, written out and logged before the next
+// request, so a read that fails later keeps what came before.
 int Read(const ReadOptions& options) {
-    QFile log(options.logFile);
-    if (!options.logFile.isEmpty() && !log.open(QIODevice::Append | QIODevice::Text))
-        return UsageError(QStringLiteral("cannot write %1: %2").arg(options.logFile, log.errorString()));
+    std::unique_ptr<FrameLog> log;
+    try {
+        log = std::make_unique<FrameLog>(options.logFile);
+    } catch (const LogFailed& failure) {
+        return UsageError(QString::fromStdString(failure.what()));
+    }
     DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
         const QByteArray hex = frame.toHex(' ').toUpper();
-        if (log.isOpen()) {
-            log.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' + hex + '\n');
-            log.flush();
-        }
         run.DecodeDump(hex);
+        run.WriteOut();
+        log->Append(hex);
     };
-    meterlink::ReadMeter(options.request, received);
+    try {
+        if (meterlink::ReadMeter(options.request, received) == meterlink::ReadEnd::TelegramCap)
+            Say(stderr, QStringLiteral("zorvik-read: stopped after %1 telegrams, though the meter announces more")
+                            .arg(meterlink::MaxTelegrams));
+    } catch (const meterlink::LinkError& error) {
+        run.Finish();
+        return Failed(QString::fromStdString(error.what()));
+    } catch (const LogFailed& failure) {
+        run.Finish();
+        return LogNotWritten(QString::fromStdString(failure.what()));
+    }
     return run.Finish();
 }
 

@@ -28,9 +28,14 @@ std::optional<int> NumberIn(const QString& text, int least, int most) {
 
 std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Reads an M-Bus meter (REQ_UD2) over a serial M-Bus master or a TCP gateway and prints what zorvik-decode "
-        "prints for the same bytes; or scans a line for meters."));
+    parser.setApplicationDescription(
+        QStringLiteral("Reads an M-Bus meter (REQ_UD2) over a serial M-Bus master or a TCP gateway and prints what "
+                       "zorvik-decode prints for the same bytes; or scans a line for meters.\n"
+                       "Each answer must be whole within its deadline: the answer timeout, the longest frame's time "
+                       "at the line's speed (261 bytes) and the gap (%1 ms at 2400 baud, %2 ms over TCP); slow bytes "
+                       "cannot extend it.")
+            .arg(SerialTiming(DefaultBaud).Deadline().count())
+            .arg(TcpTiming().Deadline().count()));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption tcp = Valued("tcp", "A gateway that passes M-Bus bytes through TCP.", "host:port");
@@ -43,13 +48,15 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
                                     QStringLiteral("Output format: text (default), tsv, json or explain, as zorvik-decode's."),
                                     QStringLiteral("format"), QStringLiteral("text"));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every telegram while the meter announces more."));
-    const QCommandLineOption timeout = Valued("timeout", "How long to wait for an answer (default: from the line).", "MS");
+    const QCommandLineOption timeout =
+        Valued("timeout", "How long to wait for an answer's first byte (default: from the line).", "MS");
+    const QCommandLineOption gap = Valued("gap", "How long a pause between an answer's bytes may be (default: from the line).", "MS");
     const QCommandLineOption retries = Valued("retries", "How often to repeat a request that got no usable answer (default 2).", "N");
     const QCommandLineOption log = Valued("log", "Append each frame read as a line: ISO-8601 time, tab, hex.", "FILE");
     const QCommandLineOption scan(QStringLiteral("scan"), QStringLiteral("List the primary addresses that answer SND_NKE."));
     const QCommandLineOption from = Valued("from", "The first address to scan (default 0).", "N");
     const QCommandLineOption to = Valued("to", "The last address to scan (default 250).", "N");
-    parser.addOptions({tcp, serial, baud, address, secondary, format, all, timeout, retries, log, scan, from, to});
+    parser.addOptions({tcp, serial, baud, address, secondary, format, all, timeout, gap, retries, log, scan, from, to});
 
     if (!parser.parse(arguments)) return parser.errorText();
     if (parser.isSet(QStringLiteral("help"))) parser.showHelp(0);
@@ -66,6 +73,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
         if (parser.isSet(baud)) return QStringLiteral("--baud belongs to --serial");
         request.endpoint = *endpoint;
     } else {
+        if (parser.value(serial).isEmpty()) return QStringLiteral("--serial wants a device, not ''");
         SerialEndpoint endpoint{parser.value(serial)};
         if (parser.isSet(baud)) {
             const std::optional<int> speed = NumberIn(parser.value(baud), 1, 4'000'000);
@@ -76,12 +84,14 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     }
 
     std::optional<std::chrono::milliseconds> answerTimeout;
-    if (parser.isSet(timeout)) {
-        const std::optional<int> ms = NumberIn(parser.value(timeout), 1, 600'000);
-        if (!ms) return QStringLiteral("--timeout wants milliseconds, not '%1'").arg(parser.value(timeout));
-        answerTimeout = std::chrono::milliseconds{*ms};
+    std::optional<std::chrono::milliseconds> interByteGap;
+    for (auto [option, wait] : {std::pair{&timeout, &answerTimeout}, std::pair{&gap, &interByteGap}}) {
+        if (!parser.isSet(*option)) continue;
+        const std::optional<int> ms = NumberIn(parser.value(*option), 1, 600'000);
+        if (!ms) return QStringLiteral("--%1 wants milliseconds, not '%2'").arg(option->names().constFirst(), parser.value(*option));
+        *wait = std::chrono::milliseconds{*ms};
     }
-    request.timing = TimingFor(request.endpoint, answerTimeout);
+    request.timing = TimingFor(request.endpoint, answerTimeout, interByteGap);
     if (parser.isSet(retries)) {
         const std::optional<int> count = NumberIn(parser.value(retries), 0, MaxRetries);
         if (!count) return QStringLiteral("--retries wants 0 to %1, not '%2'").arg(MaxRetries).arg(parser.value(retries));

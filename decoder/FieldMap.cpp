@@ -4,6 +4,7 @@
 #include "FrameCheck.h"
 #include "HexText.h"
 #include "Meanings.h"
+#include "RecordFailure.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
 
@@ -131,6 +132,7 @@ public:
     std::size_t AddRecord(const Block& record, int index);
     void AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end);
     void AddFailure(const FrameFault& fault);
+    void AddRecordFailure(const RecordFailure& failure);
     void AddEnd(std::size_t end);
 
 private:
@@ -304,6 +306,22 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
     Hand(fault.offset, present ? 1 : 0, -1, true, meaning_, &mismatch);
 }
 
+// The record the decoder could not describe, after the records before it.
+void FieldWalk::AddRecordFailure(const RecordFailure& failure) {
+    std::size_t offset = FirstRecordOffset;
+    for (std::size_t k = 0; k < failure.before.size(); ++k) {
+        AddFillers(offset, failure.before[k].Places.DIF);
+        offset = AddRecord(failure.before[k], static_cast<int>(k));
+    }
+    AddFillers(offset, failure.offset);
+    const int index = static_cast<int>(failure.before.size());
+    partNames_.StartRecord(index);
+    name_ = partNames_.Name("запись");
+    const Mismatch mismatch{"значение, которое описывает VIF " + Hex(failure.vif), failure.message};
+    meaning_ = "запись не описана: ожидалось " + mismatch.expected + ", получено " + mismatch.found;
+    Hand(failure.offset, failure.size, index, false, meaning_, &mismatch);
+}
+
 // The checksum, the stop byte and whatever the bytes hold after the frame.
 void FieldWalk::AddEnd(std::size_t end) {
     name_ = "Контрольная сумма";
@@ -339,7 +357,14 @@ bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
     FieldWalk fields(bytes, each);
     const std::size_t end = std::size_t{bytes[1]} + 4; // where the checksum stands
     fields.AddHead(end);
-    if (accepted) {
+    if (!accepted) {
+        // The decoder's own description of a record failed, or else a caller's hook did.
+        if (const std::optional<RecordFailure> failure = FindRecordFailure(bytes.first(end))) {
+            fields.AddRecordFailure(*failure);
+            return false;
+        }
+        fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");
+    } else {
         std::size_t offset = FirstRecordOffset;
         const std::span<const Block> records = accepted->Blocks();
         for (std::size_t k = 0; k < records.size(); ++k) {
@@ -347,8 +372,6 @@ bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
             offset = fields.AddRecord(records[k], static_cast<int>(k));
         }
         fields.AddRest(*accepted, offset, end);
-    } else {
-        fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");
     }
     fields.AddEnd(end);
     return accepted != nullptr;

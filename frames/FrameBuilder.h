@@ -12,9 +12,10 @@ using Bytes = std::vector<std::uint8_t>;
 inline const Bytes SampleHeader = {0x17, 0x43, 0x26, 0x09, 0xD4, 0x4E, 0x01, 0x04, 0x04, 0x00, 0x00, 0x00};
 
 // 68 L L 68 C A CI user-data CS 16, where user data is the header then the records.
-inline Bytes LongFrameWith(const Bytes& records, const Bytes& header = SampleHeader, std::uint8_t ci = 0x72) {
+inline Bytes LongFrameWith(const Bytes& records, const Bytes& header = SampleHeader, std::uint8_t ci = 0x72,
+                           std::uint8_t address = 0xFD) {
     const auto L = static_cast<std::uint8_t>(header.size() + records.size() + 3);
-    Bytes frame = {0x68, L, L, 0x68, 0x08, 0xFD, ci};
+    Bytes frame = {0x68, L, L, 0x68, 0x08, address, ci};
     for (const Bytes* part : {&header, &records})
         for (std::uint8_t b : *part) frame.push_back(b);
     std::uint8_t sum = 0;

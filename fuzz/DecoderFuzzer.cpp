@@ -328,7 +328,7 @@ void CheckRecords(const TMbusHelper& decoder) {
 
 // The field map tiles an accepted frame, every byte in one field with a
 // meaning; a rejected one ends with the failing field, which is the only one
-// with a mismatch and lies after all the others.
+// with a mismatch and lies after all the others, whatever the rejection.
 void CheckFieldMap(Bytes frame, const TMbusHelper* accepted) {
     const FieldMap map = ExplainFrame(frame, accepted);
     ZORVIK_FUZZ_REQUIRE(map.accepted == (accepted != nullptr));
@@ -343,6 +343,7 @@ void CheckFieldMap(Bytes frame, const TMbusHelper* accepted) {
         next = field.offset + field.size;
     }
     if (accepted) ZORVIK_FUZZ_REQUIRE(next == frame.size());
+    else ZORVIK_FUZZ_REQUIRE(!map.fields.empty() && map.fields.back().mismatch.has_value());
 }
 
 // What a decoder made of a frame, for comparing two decodings.

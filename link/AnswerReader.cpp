@@ -12,12 +12,18 @@ namespace {
 // The longest long frame: L = 255. More garbage than that before a start
 // byte is not a late answer but a wrong line speed or a wrong device.
 constexpr int MaxGarbage = 261;
-// How often a wait looks at the cancel flag.
-constexpr std::chrono::milliseconds CancelPoll{50};
 // Start, L, L, start before the L bytes from C to the checksum, then the stop byte.
 constexpr int FrameHeadSize = 4;
 
+// A collision's bytes are shown this far.
+constexpr qsizetype ShownBytes = 8;
+
 QString Hex(std::uint8_t b) { return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper(); }
+
+QString Shown(const QByteArray& bytes) {
+    const QString hex = QString::fromLatin1(bytes.first(std::min(bytes.size(), ShownBytes)).toHex(' ').toUpper());
+    return bytes.size() > ShownBytes ? hex + QStringLiteral(" …") : hex;
+}
 
 [[noreturn]] void Fail(const QString& what) { throw AnswerError(what.toStdString()); }
 
@@ -28,7 +34,7 @@ AnswerReader::AnswerReader(Transport& transport, LinkTiming timing, const std::a
 
 QByteArray AnswerReader::ReadSome(qsizetype maxBytes, QDeadlineTimer deadline) {
     for (;;) {
-        if (cancel_ && cancel_->load()) throw LinkError((transport_.Name() + QStringLiteral(": cancelled")).toStdString());
+        if (cancel_ && cancel_->load()) throw Cancelled((transport_.Name() + QStringLiteral(": cancelled")).toStdString());
         const QDeadlineTimer slice = std::min(deadline, QDeadlineTimer(CancelPoll));
         QByteArray bytes = transport_.Read(maxBytes, slice);
         if (!bytes.isEmpty() || deadline.hasExpired()) return bytes;
@@ -41,22 +47,30 @@ std::uint8_t AnswerReader::ByteBefore(QDeadlineTimer deadline, const char* missi
     return static_cast<std::uint8_t>(b[0]);
 }
 
-Answer AnswerReader::Next() {
-    const QDeadlineTimer answerDeadline(timing_.answer);
-    const QString silence = QStringLiteral("timeout: no answer within %1 ms").arg(timing_.answer.count());
-    for (int skipped = 0; skipped <= MaxGarbage; ++skipped) {
-        const QByteArray b = ReadSome(1, answerDeadline);
-        if (b.isEmpty()) Fail(skipped == 0 ? silence : silence + QStringLiteral(", only %1 bytes of garbage").arg(skipped));
-        const auto start = static_cast<std::uint8_t>(b[0]);
-        if (start == Acknowledge) return {true, {}};
-        if (start == LongFrameStart) return {false, LongFrameAfterStart()};
-    }
-    Fail(QStringLiteral("garbage: no start byte in %1 bytes").arg(MaxGarbage + 1));
+QString AnswerReader::Silence() const {
+    return QStringLiteral("timeout: no answer within %1 ms").arg(timing_.answer.count());
 }
 
-QByteArray AnswerReader::LongFrameAfterStart() {
+Answer AnswerReader::Next() {
+    const QDeadlineTimer whole(timing_.Deadline());
+    const QDeadlineTimer answerDeadline(timing_.answer);
+    QByteArray garbage;
+    while (garbage.size() <= MaxGarbage) {
+        const QByteArray b = ReadSome(1, answerDeadline);
+        if (b.isEmpty() && garbage.isEmpty()) Fail(Silence());
+        if (b.isEmpty())
+            Fail(Silence() + QStringLiteral(", only %1 bytes of garbage: %2").arg(garbage.size()).arg(Shown(garbage)));
+        const auto start = static_cast<std::uint8_t>(b[0]);
+        if (start == Acknowledge) return {true, {}};
+        if (start == LongFrameStart) return {false, LongFrameAfterStart(whole)};
+        garbage.append(b);
+    }
+    Fail(QStringLiteral("garbage: no start byte in %1 bytes: %2").arg(garbage.size()).arg(Shown(garbage)));
+}
+
+QByteArray AnswerReader::LongFrameAfterStart(QDeadlineTimer whole) {
     QByteArray frame(1, static_cast<char>(LongFrameStart));
-    const auto next = [&] { return QDeadlineTimer(timing_.interByte); };
+    const auto next = [&] { return std::min(QDeadlineTimer(timing_.interByte), whole); };
     const std::uint8_t length = ByteBefore(next(), "timeout: the frame broke off after its start byte");
     const std::uint8_t repeated = ByteBefore(next(), "timeout: the frame broke off after its length");
     if (repeated != length)
@@ -65,6 +79,11 @@ QByteArray AnswerReader::LongFrameAfterStart() {
     const qsizetype total = FrameHeadSize + length + 2;
     while (frame.size() < total) {
         const QByteArray bytes = ReadSome(total - frame.size(), next());
+        if (bytes.isEmpty() && whole.hasExpired())
+            Fail(QStringLiteral("timeout: %1 of %2 bytes within %3 ms")
+                     .arg(frame.size())
+                     .arg(total)
+                     .arg(timing_.Deadline().count()));
         if (bytes.isEmpty())
             Fail(QStringLiteral("timeout: %1 of %2 bytes, then silence").arg(frame.size()).arg(total));
         frame.append(bytes);
@@ -78,20 +97,34 @@ QByteArray AnswerReader::LongFrameAfterStart() {
     return frame;
 }
 
-Presence AnswerReader::ReadPresence() {
+QByteArray AnswerReader::Reply() {
+    const QDeadlineTimer whole(timing_.Deadline());
     QByteArray reply = ReadSome(1, QDeadlineTimer(timing_.answer));
-    if (reply.isEmpty()) return Presence::Silent;
-    while (reply.size() <= MaxGarbage) {
-        const QByteArray more = ReadSome(MaxGarbage, QDeadlineTimer(timing_.interByte));
+    while (!reply.isEmpty() && reply.size() <= MaxGarbage && !whole.hasExpired()) {
+        const QByteArray more = ReadSome(MaxGarbage, std::min(QDeadlineTimer(timing_.interByte), whole));
         if (more.isEmpty()) break;
         reply.append(more);
     }
+    return reply;
+}
+
+Presence AnswerReader::ReadPresence() {
+    const QByteArray reply = Reply();
+    if (reply.isEmpty()) return Presence::Silent;
     return reply == QByteArray(1, static_cast<char>(Acknowledge)) ? Presence::Acknowledged : Presence::Garbled;
 }
 
+void AnswerReader::LoneAcknowledge() {
+    const QByteArray reply = Reply();
+    if (reply.isEmpty()) Fail(Silence());
+    if (reply != QByteArray(1, static_cast<char>(Acknowledge)))
+        Fail(QStringLiteral("collision: %1 where one meter answers E5").arg(Shown(reply)));
+}
+
 void AnswerReader::Drain(std::chrono::milliseconds quiet) {
-    for (int chunks = 0; chunks <= MaxGarbage; ++chunks)
-        if (ReadSome(MaxGarbage, QDeadlineTimer(quiet)).isEmpty()) return;
+    const QDeadlineTimer limit(timing_.Deadline());
+    while (!ReadSome(MaxGarbage, std::min(QDeadlineTimer(quiet), limit)).isEmpty() && !limit.hasExpired()) {
+    }
 }
 
 } // namespace meterlink

@@ -28,23 +28,30 @@ public:
     AnswerReader(Transport& transport, LinkTiming timing, const std::atomic<bool>* cancel);
 
     // The answer to the request just sent. Bytes before a start byte are
-    // skipped. Throws AnswerError (timeout, framing, checksum, garbage) or
-    // LinkError (the stream closed, cancelled).
+    // skipped. It must be whole within the timing's deadline. Throws
+    // AnswerError (timeout, framing, checksum, garbage) or LinkError (the
+    // stream closed, cancelled).
     Answer Next();
 
-    // Strict reading for a scan: E5 alone is a meter; any other bytes mean
-    // several meters answered at once.
+    // Strict reading where several meters may answer at once: E5 alone is a
+    // meter; any other bytes mean a collision.
     Presence ReadPresence();
+    // E5 alone, or an AnswerError: silence, or the collision's bytes.
+    void LoneAcknowledge();
 
     // Throws away what has arrived, and what arrives until the line has been
     // quiet for the given time, so that the rest of an earlier answer is not
-    // taken for the answer to the next request.
+    // taken for the answer to the next request. A line that does not go
+    // quiet is left after the timing's deadline.
     void Drain(std::chrono::milliseconds quiet);
 
 private:
     QByteArray ReadSome(qsizetype maxBytes, QDeadlineTimer deadline);
     std::uint8_t ByteBefore(QDeadlineTimer deadline, const char* missing);
-    QByteArray LongFrameAfterStart();
+    QByteArray LongFrameAfterStart(QDeadlineTimer whole);
+    // Every byte until the line is quiet, from the first within the answer timeout.
+    QByteArray Reply();
+    [[nodiscard]] QString Silence() const;
 
     Transport& transport_;
     LinkTiming timing_;

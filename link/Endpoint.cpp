@@ -18,30 +18,32 @@ std::optional<TcpEndpoint> ParseHostPort(QStringView text) {
     return TcpEndpoint{host.toString(), static_cast<quint16>(port)};
 }
 
-std::unique_ptr<Transport> Open(const Endpoint& endpoint) {
+std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool>* cancel) {
     return std::visit(mbus::Overloaded{
                           [](const SerialEndpoint& serial) -> std::unique_ptr<Transport> {
                               return std::make_unique<SerialTransport>(serial.device, serial.baud, serial.evenParity);
                           },
-                          [](const TcpEndpoint& tcp) -> std::unique_ptr<Transport> {
-                              return std::make_unique<TcpTransport>(tcp.host, tcp.port, ConnectTimeout);
+                          [cancel](const TcpEndpoint& tcp) -> std::unique_ptr<Transport> {
+                              return std::make_unique<TcpTransport>(tcp.host, tcp.port, ConnectTimeout, cancel);
                           },
                       },
                       endpoint);
 }
 
-LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout) {
+LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout,
+                     std::optional<std::chrono::milliseconds> gap) {
     const LinkTiming line = std::visit(mbus::Overloaded{
                                            [](const SerialEndpoint& serial) { return SerialTiming(serial.baud); },
                                            [](const TcpEndpoint&) { return TcpTiming(); },
                                        },
                                        endpoint);
-    return answerTimeout ? WithAnswerTimeout(line, *answerTimeout) : line;
+    const LinkTiming answered = answerTimeout ? WithAnswerTimeout(line, *answerTimeout) : line;
+    return gap ? WithGap(answered, *gap) : answered;
 }
 
-void ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
+ReadEnd ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
                const std::atomic<bool>* cancel, const ProgressFn& progress) {
-    const std::unique_ptr<Transport> transport = Open(request.endpoint);
+    const std::unique_ptr<Transport> transport = Open(request.endpoint, cancel);
     MeterLink link(*transport, request.timing, request.retries, cancel, progress);
     const std::uint8_t address = std::visit(mbus::Overloaded{
                                                 [&](std::uint8_t primary) {
@@ -54,12 +56,18 @@ void ReadMeter(const ReadRequest& request, const std::function<void(const QByteA
                                                 },
                                             },
                                             request.address);
-    for (int telegram = 1; telegram <= MaxTelegrams; ++telegram) {
+    ReadEnd end = ReadEnd::LastTelegram;
+    for (int telegram = 1;; ++telegram) {
         const QByteArray frame = link.ReqUd2(address);
         received(frame);
         if (!request.allTelegrams || !MoreTelegramsFollow(frame)) break;
+        if (telegram == MaxTelegrams) {
+            end = ReadEnd::TelegramCap;
+            break;
+        }
     }
     transport->Close();
+    return end;
 }
 
 } // namespace meterlink

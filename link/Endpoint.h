@@ -40,9 +40,11 @@ using Endpoint = std::variant<SerialEndpoint, TcpEndpoint>;
 inline constexpr std::chrono::milliseconds ConnectTimeout{5000};
 
 // Opens the port or connects; throws LinkError naming the port or host.
-[[nodiscard]] std::unique_ptr<Transport> Open(const Endpoint& endpoint);
-// The timeouts that suit the line, or the user's answer timeout.
-[[nodiscard]] LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout);
+// cancel: when it turns true, a wait for the connection ends.
+[[nodiscard]] std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool>* cancel = nullptr);
+// The timeouts that suit the line, or the user's answer timeout and gap between bytes.
+[[nodiscard]] LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout,
+                                   std::optional<std::chrono::milliseconds> gap = std::nullopt);
 
 // A primary address (0..250) or a secondary ID.
 using MeterAddress = std::variant<std::uint8_t, SecondaryId>;
@@ -55,9 +57,14 @@ struct ReadRequest {
     bool allTelegrams = false; // follow DIF 0x1F to the last telegram
 };
 
+// How a read ended: with the meter's last telegram, or at MaxTelegrams
+// while the meter still announced more.
+enum class ReadEnd { LastTelegram, TelegramCap };
+
 // Resets or selects the meter, then reads its first telegram, or all of them.
-// Each telegram goes to `received` as it arrives. Throws LinkError.
-void ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
+// Each telegram goes to `received` as it arrives, before the next request.
+// Throws LinkError.
+ReadEnd ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
                const std::atomic<bool>* cancel = nullptr, const ProgressFn& progress = {});
 
 } // namespace meterlink

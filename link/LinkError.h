@@ -13,6 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The user cancelled the read: it ends at once, at whatever step.
+class Cancelled : public LinkError {
+public:
+    using LinkError::LinkError;
+};
+
 // One exchange brought no usable answer (silence, a broken or garbled
 // answer). The request may be repeated where a repeat is safe.
 class AnswerError : public LinkError {

@@ -11,8 +11,14 @@ namespace meterlink {
 using std::chrono::milliseconds;
 
 struct LinkTiming {
-    milliseconds answer{0};    // from the end of a request to the first byte of its answer
-    milliseconds interByte{0}; // from one byte of an answer to the next
+    milliseconds answer{0};       // from the end of a request to the first byte of its answer
+    milliseconds interByte{0};    // from one byte of an answer to the next
+    milliseconds longestFrame{0}; // what the longest frame (261 bytes) takes on the line
+
+    // By then the whole answer has arrived or it is a failure, however its
+    // bytes are paced: a meter that trickles them just inside the gap
+    // cannot hold the master longer.
+    [[nodiscard]] milliseconds Deadline() const { return answer + longestFrame + interByte; }
 };
 
 inline constexpr int DefaultBaud = 2400;
@@ -27,7 +33,8 @@ inline constexpr milliseconds NetworkLatency{400};
 // A TCP gateway passes bytes to a bus of unknown speed: the slowest usual one
 // (2400 baud) and the network's delay.
 [[nodiscard]] LinkTiming TcpTiming();
-// The user's answer timeout; the inter-byte timeout never exceeds it.
+// The user's answer timeout or gap between bytes, each in place of the line's own.
 [[nodiscard]] LinkTiming WithAnswerTimeout(LinkTiming timing, milliseconds answer);
+[[nodiscard]] LinkTiming WithGap(LinkTiming timing, milliseconds interByte);
 
 } // namespace meterlink

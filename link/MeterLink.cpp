@@ -1,6 +1,7 @@
 #include "MeterLink.h"
 
 #include "LinkError.h"
+#include "TelegramCheck.h"
 
 namespace meterlink {
 namespace {
@@ -19,30 +20,65 @@ void MeterLink::Send(const QByteArray& request) {
     transport_.Write(request);
 }
 
-Answer MeterLink::Exchange(const QString& step, const QByteArray& request, bool wantFrame) {
+// A failure of the line itself gets the step named after the port or host.
+Answer MeterLink::Exchange(const QString& step, const QByteArray& request, Expect expect, std::uint8_t address) {
     if (progress_) progress_(step);
+    const QString port = transport_.Name() + QStringLiteral(": ");
     const int attempts = retries_ + 1;
     for (int attempt = 1;; ++attempt) {
         try {
             Send(request);
-            Answer answer = reader_.Next();
-            if (wantFrame && answer.acknowledged) throw AnswerError("E5 where a frame was expected");
-            if (!wantFrame && !answer.acknowledged) throw AnswerError("a frame where E5 was expected");
-            return answer;
+            return ReadAnswer(expect, address);
+        } catch (const Cancelled&) {
+            throw;
         } catch (const AnswerError& failure) {
             if (attempt == attempts)
-                throw AnswerError(QStringLiteral("%1: %2: %3 (%4)")
-                                      .arg(transport_.Name(), step, QString::fromStdString(failure.what()),
-                                           Tries(attempts))
-                                      .toStdString());
+                throw AnswerError(
+                    (port + QStringLiteral("%1: %2 (%3)").arg(step, QString::fromStdString(failure.what()), Tries(attempts)))
+                        .toStdString());
             reader_.Drain(timing_.interByte);
+        } catch (const LinkError& failure) {
+            const QString what = QString::fromStdString(failure.what());
+            throw LinkError((port + step + QStringLiteral(": ") + (what.startsWith(port) ? what.mid(port.size()) : what))
+                                .toStdString());
         }
     }
 }
 
-void MeterLink::SndNke(std::uint8_t address) {
-    Exchange(QStringLiteral("SND_NKE to %1").arg(address), ShortFrame(SND_NKE, address), false);
+Answer MeterLink::ReadAnswer(Expect expect, std::uint8_t address) {
+    if (expect == Expect::LoneAck) {
+        reader_.LoneAcknowledge();
+        return {true, {}};
+    }
+    Answer answer = reader_.Next();
+    if (expect == Expect::Ack) {
+        if (!answer.acknowledged) throw AnswerError("a frame where E5 was expected");
+        return answer;
+    }
+    // The last telegram once more, sent late, is no answer to this request;
+    // the answer comes after it.
+    if (!previous_.isEmpty() && answer.frame == previous_) {
+        try {
+            answer = reader_.Next();
+        } catch (const AnswerError& failure) {
+            throw AnswerError(std::string("the previous telegram again, then ") + failure.what());
+        }
+    }
+    if (answer.acknowledged) throw AnswerError("E5 where a frame was expected");
+    CheckTelegram(answer.frame, address, selection_, first_);
+    return answer;
+}
+
+void MeterLink::Reset() {
     frameCountBit_ = true;
+    selection_.reset();
+    first_.clear();
+    previous_.clear();
+}
+
+void MeterLink::SndNke(std::uint8_t address) {
+    Exchange(QStringLiteral("SND_NKE to %1").arg(address), ShortFrame(SND_NKE, address), Expect::Ack);
+    Reset();
 }
 
 void MeterLink::SelectSecondary(const SecondaryId& id) {
@@ -54,14 +90,19 @@ void MeterLink::SelectSecondary(const SecondaryId& id) {
     } catch (const AnswerError&) {
         reader_.Drain(timing_.interByte);
     }
-    Exchange(QStringLiteral("SND_UD to %1 (select)").arg(SelectedMeterAddress), SelectionFrame(id), false);
-    frameCountBit_ = true;
+    Exchange(QStringLiteral("SND_UD to %1 (select)").arg(SelectedMeterAddress), SelectionFrame(id),
+             Expect::LoneAck);
+    Reset();
+    selection_ = id;
 }
 
 QByteArray MeterLink::ReqUd2(std::uint8_t address) {
-    QByteArray frame =
-        Exchange(QStringLiteral("REQ_UD2 to %1").arg(address), meterlink::ReqUd2(address, frameCountBit_), true).frame;
+    QByteArray frame = Exchange(QStringLiteral("REQ_UD2 to %1").arg(address), meterlink::ReqUd2(address, frameCountBit_),
+                                Expect::Telegram, address)
+                           .frame;
     frameCountBit_ = !frameCountBit_;
+    if (first_.isEmpty()) first_ = frame;
+    previous_ = frame;
     return frame;
 }
 
@@ -69,18 +110,15 @@ QList<ScanHit> MeterLink::Scan(int first, int last) {
     QList<ScanHit> hits;
     for (int address = first; address <= last; ++address) {
         if (progress_) progress_(QStringLiteral("SND_NKE to %1").arg(address));
-        bool garbled = false;
-        for (int attempt = 0; attempt <= retries_; ++attempt) {
+        Presence found = Presence::Silent;
+        for (int attempt = 0; attempt <= retries_ && found != Presence::Acknowledged; ++attempt) {
             Send(ShortFrame(SND_NKE, static_cast<std::uint8_t>(address)));
             const Presence presence = reader_.ReadPresence();
-            if (presence == Presence::Acknowledged) {
-                hits.append({address, false});
-                garbled = false;
-                break;
-            }
-            garbled = garbled || presence == Presence::Garbled;
+            if (presence != Presence::Silent) found = presence;
         }
-        if (garbled) hits.append({address, true});
+        if (found != Presence::Silent) hits.append({address, found == Presence::Garbled});
+        // A meter that answers late is not taken for the next address.
+        else reader_.Drain(timing_.interByte);
     }
     return hits;
 }

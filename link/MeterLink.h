@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace meterlink {
 
@@ -51,10 +52,20 @@ public:
     QList<ScanHit> Scan(int first, int last);
 
 private:
+    enum class Expect {
+        Ack,      // E5
+        LoneAck,  // E5 and nothing else: other bytes are a collision
+        Telegram, // a long frame, checked against the request
+    };
+
     // Sends the request and reads its answer, repeating on AnswerError; the
-    // last failure is thrown with the port, the step and the tries named.
-    Answer Exchange(const QString& step, const QByteArray& request, bool wantFrame);
+    // last failure is thrown with the port, the step and the tries named, as
+    // is a line that closed. address: where a telegram must come from.
+    Answer Exchange(const QString& step, const QByteArray& request, Expect expect, std::uint8_t address = 0);
+    Answer ReadAnswer(Expect expect, std::uint8_t address);
     void Send(const QByteArray& request);
+    // A new read of a meter: no telegram yet to compare with.
+    void Reset();
 
     Transport& transport_;
     AnswerReader reader_;
@@ -62,6 +73,9 @@ private:
     int retries_;
     ProgressFn progress_;
     bool frameCountBit_ = true;
+    std::optional<SecondaryId> selection_; // the meter was selected by this
+    QByteArray first_;                     // of the telegrams read since the reset or selection
+    QByteArray previous_;
 };
 
 // Whether the frame's data records end with DIF 0x1F: the meter has more

@@ -1,7 +1,16 @@
 #include "SerialTransport.h"
 
+#include <QFileInfo>
+
 namespace meterlink {
 namespace {
+
+// A port's name ("COM3", "ttyUSB0") is the system's to look up; a file of
+// that name in the current folder is meant as itself.
+QString PortName(const QString& device) {
+    const QFileInfo file(device);
+    return file.isRelative() && file.exists() ? file.absoluteFilePath() : device;
+}
 
 // A few bytes of a request leave even a slow line at once; a port that takes
 // longer to take them is stuck.
@@ -11,7 +20,7 @@ constexpr int WriteTimeoutMs = 2000;
 
 SerialTransport::SerialTransport(const QString& device, int baud, bool evenParity)
     : DeviceTransport(device, WriteTimeoutMs) {
-    device_.setPortName(device);
+    device_.setPortName(PortName(device));
     if (!device_.open(QIODevice::ReadWrite)) Fail(QStringLiteral("cannot open: ") + device_.errorString());
     const bool configured = device_.setBaudRate(baud) && device_.setDataBits(QSerialPort::Data8) &&
                             device_.setParity(evenParity ? QSerialPort::EvenParity : QSerialPort::NoParity) &&

@@ -1,5 +1,8 @@
 #include "TcpTransport.h"
 
+#include <QEventLoop>
+#include <QTimer>
+
 namespace meterlink {
 namespace {
 
@@ -9,15 +12,31 @@ constexpr int WriteTimeoutMs = 30'000;
 
 } // namespace
 
-TcpTransport::TcpTransport(const QString& host, quint16 port, std::chrono::milliseconds connectTimeout)
+// The connection is waited for in an event loop that looks at the cancel
+// flag, so that a cancel ends even a wait for a gateway that never answers.
+TcpTransport::TcpTransport(const QString& host, quint16 port, std::chrono::milliseconds connectTimeout,
+                           const std::atomic<bool>* cancel)
     : DeviceTransport(QStringLiteral("%1:%2").arg(host).arg(port), WriteTimeoutMs) {
+    const QDeadlineTimer deadline(connectTimeout);
+    const auto cancelled = [cancel] { return cancel && cancel->load(); };
     device_.connectToHost(host, port);
-    if (device_.waitForConnected(static_cast<int>(connectTimeout.count()))) return;
+    QEventLoop waiting;
+    QTimer look;
+    QObject::connect(&device_, &QTcpSocket::connected, &waiting, &QEventLoop::quit);
+    QObject::connect(&device_, &QTcpSocket::errorOccurred, &waiting, &QEventLoop::quit);
+    QObject::connect(&look, &QTimer::timeout, &waiting, [&] {
+        if (cancelled() || deadline.hasExpired()) waiting.quit();
+    });
+    look.start(CancelPoll);
+    if (device_.state() != QAbstractSocket::ConnectedState && device_.state() != QAbstractSocket::UnconnectedState)
+        waiting.exec();
+    if (device_.state() == QAbstractSocket::ConnectedState) return;
+    if (cancelled()) throw Cancelled((Name() + QStringLiteral(": cancelled")).toStdString());
+    if (device_.state() != QAbstractSocket::UnconnectedState)
+        Fail(QStringLiteral("timeout: no connection within %1 ms").arg(connectTimeout.count()));
     switch (device_.error()) {
     case QAbstractSocket::ConnectionRefusedError: Fail(QStringLiteral("refused: connection refused"));
     case QAbstractSocket::HostNotFoundError: Fail(QStringLiteral("cannot connect: host not found"));
-    case QAbstractSocket::SocketTimeoutError:
-        Fail(QStringLiteral("timeout: no connection within %1 ms").arg(connectTimeout.count()));
     default: Fail(QStringLiteral("cannot connect: ") + device_.errorString());
     }
 }

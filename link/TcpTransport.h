@@ -5,14 +5,17 @@
 
 #include <QTcpSocket>
 
+#include <atomic>
 #include <chrono>
 
 namespace meterlink {
 
 class TcpTransport final : public DeviceTransport<QTcpSocket> {
 public:
-    // Connects, or throws LinkError naming HOST:PORT and why (refused, no such host, timeout).
-    TcpTransport(const QString& host, quint16 port, std::chrono::milliseconds connectTimeout);
+    // Connects, or throws LinkError naming HOST:PORT and why (refused, no
+    // such host, timeout, cancelled: when *cancel turns true).
+    TcpTransport(const QString& host, quint16 port, std::chrono::milliseconds connectTimeout,
+                 const std::atomic<bool>* cancel);
 
     QByteArray Read(qsizetype maxBytes, QDeadlineTimer deadline) override;
     void Close() override;

@@ -22,6 +22,9 @@ inline constexpr std::uint8_t SND_NKE = 0x40;
 inline constexpr std::uint8_t REQ_UD2 = 0x5B;
 inline constexpr std::uint8_t SND_UD = 0x53;
 inline constexpr std::uint8_t FrameCountBit = 0x20;
+// A meter's answer with data; ACD and DFC may be set besides.
+inline constexpr std::uint8_t RSP_UD = 0x08;
+inline constexpr std::uint8_t AccessDemandAndFlowControl = 0x30;
 
 // Control information of SND_UD that selects a meter by its secondary address.
 inline constexpr std::uint8_t SelectionCI = 0x52;
@@ -31,6 +34,7 @@ inline constexpr std::uint8_t SelectionCI = 0x52;
 inline constexpr int LowestPrimaryAddress = 0;
 inline constexpr int HighestPrimaryAddress = 250;
 inline constexpr std::uint8_t SelectedMeterAddress = 253;
+inline constexpr std::uint8_t OnlyMeterAddress = 254; // every meter answers; for a line with one
 
 // The identification number's eight BCD digits, low pair first as on the
 // wire; a digit F matches any digit.

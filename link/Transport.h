@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 
 namespace meterlink {
 
@@ -24,6 +25,9 @@ public:
     // The port or host, as error messages name it.
     [[nodiscard]] virtual QString Name() const = 0;
 };
+
+// How often a wait looks at the cancel flag.
+inline constexpr std::chrono::milliseconds CancelPoll{50};
 
 // What is left of a deadline, for Qt's waits that take milliseconds.
 [[nodiscard]] inline int RemainingMs(QDeadlineTimer deadline) {

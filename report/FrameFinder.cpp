@@ -4,8 +4,6 @@
 #include "FrameCheck.h"
 #include "HexCharacters.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <array>
 #include <optional>
@@ -37,16 +35,6 @@ bool AgreesWithStart(const std::uint8_t* bytes, std::size_t count) {
 
 bool IsFrameStart(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t end) {
     return at + StartBytes <= end && AgreesWithStart(bytes.data() + at, StartBytes);
-}
-
-// "2026-12-16 03:04:05.678", "16.12.2026 03:04:05", "[03:04:05]": a clock
-// time, with the day before it when there is one.
-QString StampIn(QByteArrayView prefix) {
-    if (!prefix.contains(':')) return {};
-    static const QRegularExpression Stamp(QStringLiteral(
-        R"(((\d{4}-\d{2}-\d{2}|\d{1,2}[./]\d{1,2}[./]\d{2,4})[T ])?\d{1,2}:\d{2}(:\d{2}([.,]\d+)?)?)"));
-    const QRegularExpressionMatch match = Stamp.match(QString::fromUtf8(prefix));
-    return match.hasMatch() ? match.captured(0) : QString();
 }
 
 } // namespace
@@ -95,14 +83,15 @@ void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
 
 void FrameFinder::AddLine(QByteArrayView line, qint64 number, qint64 offset) {
     ReadByteTokens(line, offset);
+    stamp_.Start(line);
     std::optional<Resume> from = Resume{0, runs_.empty() ? 0 : runs_.front().first};
     if (openSize_ > 0) from = ContinueOpenFrame();
     else if (!split_.bytes.empty()) from = ContinueSplitStart();
     if (!from) return;
     std::size_t unused = 0;
     for (std::size_t k = from->run; k < runs_.size() && openSize_ == 0; ++k)
-        unused = SearchFrom(k == from->run ? from->index : runs_[k].first, runs_[k], line, number, offset);
-    if (openSize_ == 0 && !runs_.empty()) KeepSplitStart(unused, line, number, offset);
+        unused = SearchFrom(k == from->run ? from->index : runs_[k].first, runs_[k], number, offset);
+    if (openSize_ == 0 && !runs_.empty()) KeepSplitStart(unused, number, offset);
 }
 
 // A frame goes on in the next line's longest run of bytes: the words around
@@ -181,12 +170,11 @@ std::optional<std::size_t> FrameFinder::Fill(FoundFrame&& frame, std::size_t siz
     return at + taken;
 }
 
-std::size_t FrameFinder::SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number,
-                                    qint64 offset) {
+std::size_t FrameFinder::SearchFrom(std::size_t index, const Run& run, qint64 number, qint64 offset) {
     std::size_t unused = index;
     for (; index + StartBytes <= run.end; ++index) {
         if (!IsFrameStart(bytes_, index, run.end)) continue;
-        FoundFrame frame{number, offsets_[index], StampIn(line.first(offsets_[index] - offset)), {}};
+        FoundFrame frame{number, offsets_[index], stamp_.Before(offsets_[index] - offset), {}};
         const std::optional<std::size_t> after = Fill(std::move(frame), std::size_t{bytes_[index + 1]} + FramingBytes, index, run);
         if (!after) return run.end;
         unused = *after;
@@ -197,14 +185,14 @@ std::size_t FrameFinder::SearchFrom(std::size_t index, const Run& run, QByteArra
 
 // The last bytes of the line's last run that no frame took, from the first
 // that agrees with a frame's start, wait for the next line.
-void FrameFinder::KeepSplitStart(std::size_t from, QByteArrayView line, qint64 number, qint64 offset) {
+void FrameFinder::KeepSplitStart(std::size_t from, qint64 number, qint64 offset) {
     const Run& run = runs_.back();
     for (std::size_t at = std::max(from, run.end - std::min(StartBytes - 1, run.end - run.first)); at < run.end; ++at) {
         if (!AgreesWithStart(bytes_.data() + at, run.end - at)) continue;
         split_.bytes.assign(bytes_.begin() + static_cast<std::ptrdiff_t>(at), bytes_.begin() + static_cast<std::ptrdiff_t>(run.end));
         split_.offsets.assign(offsets_.begin() + static_cast<std::ptrdiff_t>(at), offsets_.begin() + static_cast<std::ptrdiff_t>(run.end));
         split_.line = number;
-        split_.stamp = StampIn(line.first(offsets_[at] - offset));
+        split_.stamp = stamp_.Before(offsets_[at] - offset);
         return;
     }
 }

@@ -12,6 +12,8 @@
 //     while (auto line = reader.Next()) finder.AddLine(line->bytes, line->number, line->offset);
 //     finder.Finish();
 
+#include "LineStamp.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -66,14 +68,14 @@ private:
 
     void ReadByteTokens(QByteArrayView line, qint64 offset);
     // Returns where the run's bytes that no frame took begin.
-    std::size_t SearchFrom(std::size_t index, const Run& run, QByteArrayView line, qint64 number, qint64 offset);
+    std::size_t SearchFrom(std::size_t index, const Run& run, qint64 number, qint64 offset);
     // These two return nothing when the line was used up by an open frame.
     [[nodiscard]] std::optional<Resume> ContinueOpenFrame();
     [[nodiscard]] std::optional<Resume> ContinueSplitStart();
     [[nodiscard]] std::optional<std::size_t> Fill(FoundFrame&& frame, std::size_t size, std::size_t at, const Run& run);
     [[nodiscard]] const Run* LongestRun() const;
     [[nodiscard]] bool StartsOwnFrame(const Run& run, std::size_t needed) const;
-    void KeepSplitStart(std::size_t from, QByteArrayView line, qint64 number, qint64 offset);
+    void KeepSplitStart(std::size_t from, qint64 number, qint64 offset);
     void CloseOpenFrame();
 
     Sink sink_;
@@ -86,6 +88,7 @@ private:
     FoundFrame open_;
     qsizetype openSize_ = 0; // 0: no frame is open
     SplitStart split_;       // empty bytes: the last line ended in none
+    LineStamp stamp_;        // of the current line
 };
 
 // A frame's bytes as the dump box shows them: two upper-case hex digits each,

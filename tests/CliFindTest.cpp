@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -84,4 +85,24 @@ TEST(ZorvikDecodeFind, SeveralLogsAndLogsWithoutFrames) {
     EXPECT_EQ(Decode({"--find"}, "no frame here\n").status, 1);
     EXPECT_EQ(Decode({"--find", "--lines"}, "").status, 2);
     EXPECT_TRUE(Decode({"--help"}).out.contains("--find"));
+}
+
+// A log saved as UTF-16 with its byte-order mark, as editors on Windows do,
+// gives the frames of the same log in UTF-8, at the same lines; bytes count
+// the text as UTF-8, here the same.
+TEST(ZorvikDecodeFind, ALogInUtf16IsReadAsText) {
+    const MixedLog log = MakeMixedLog();
+    const Result utf8 = Decode({"--find", "-f", "json"}, log.text);
+    const QString text = QString::fromUtf8(log.text);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"little-endian", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE)(text)},
+        {"big-endian", QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE)(text)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode({"--find", "-f", "json"}, c.bytes), utf8);
+    }
 }

@@ -79,11 +79,6 @@ TEST(FieldMap, ARejectedFrameEndsWithItsFailingFieldAfterTheFieldsReadBeforeIt) 
         const std::vector<Field>& fields = explained.map.fields;
         ASSERT_FALSE(fields.empty());
         const Field& failing = fields.back();
-        if (!FindFrameFault(frame)) {
-            // Sound framing, records the decoder could not describe: no byte is to blame.
-            for (const Field& field : fields) EXPECT_FALSE(field.mismatch);
-            continue;
-        }
         ASSERT_TRUE(failing.mismatch);
         std::size_t next = 0;
         for (std::size_t k = 0; k + 1 < fields.size(); ++k) {
@@ -150,6 +145,39 @@ TEST(FieldMap, TheFailingFieldNamesWhatWasExpectedAndWhatWasFound) {
         EXPECT_EQ(failing.mismatch->found, c.found);
         EXPECT_EQ(failing.size, c.found.size() == 2 ? 1u : 0u); // a byte found is two hex digits
     }
+}
+
+// Sound framing, but a record the decoder cannot describe: a time point
+// whose value is no integer. The records before it are read in full; the
+// failing field is that record, what its VIF wants against the decoder's words.
+TEST(FieldMap, ARecordTheDecoderCannotDescribeIsTheFailingField) {
+    const Bytes frame = LongFrameWith({0x02, 0x59, 0x65, 0x08, 0x0D, 0x6D, 0x03, '5', '.', '1', 0x01, 0x13, 0x07}); // "1.5", last character first
+    const Explained explained = Explain(frame);
+    ASSERT_FALSE(explained.map.accepted);
+    ASSERT_EQ(explained.error, "''1.5'' is not a valid integer value");
+    const std::vector<Field>& fields = explained.map.fields;
+    ASSERT_EQ(fields.size(), 14u + 3u + 1u); // the head, DIF, VIF and data of record 1, record 2
+    EXPECT_EQ(fields[16].name, "1: данные");
+    const Field& failing = fields.back();
+    EXPECT_EQ(failing.name, "2: запись");
+    EXPECT_EQ(failing.offset, 23u);
+    EXPECT_EQ(failing.size, 6u);
+    EXPECT_EQ(failing.record, 1);
+    ASSERT_TRUE(failing.mismatch);
+    EXPECT_EQ(failing.mismatch->expected, "значение, которое описывает VIF 6D");
+    EXPECT_EQ(failing.mismatch->found, explained.error);
+}
+
+// Fillers before the failing record are fields of their own there too.
+TEST(FieldMap, FillersBeforeTheFailingRecord) {
+    const Explained explained = Explain(LongFrameWith({0x2F, 0x02, 0x59, 0x65, 0x08, 0x2F, 0x0D, 0x6D, 0x02, 'y', 'x'}));
+    ASSERT_FALSE(explained.map.accepted);
+    const std::vector<Field>& fields = explained.map.fields;
+    ASSERT_EQ(fields.size(), 14u + 1u + 3u + 1u + 1u);
+    EXPECT_EQ(fields[14].name, "Заполнитель");
+    EXPECT_EQ(fields[18].name, "Заполнитель");
+    EXPECT_EQ(fields[18].offset, 24u);
+    EXPECT_EQ(fields.back().name, "2: запись");
 }
 
 TEST(FieldMap, AChecksumFailureKeepsTheHeaderAndTheRecordBytesBeforeIt) {

@@ -20,13 +20,19 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QProcess>
+#include <QPointer>
 #include <QProgressBar>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include "FifoWriter.h"
+#endif
 
 namespace {
 
@@ -202,6 +208,14 @@ TEST_F(FileCommandsTest, AFileOfOneDumpOrOneFrameGoesIntoTheDumpBox) {
     }
 }
 
+TEST_F(FileCommandsTest, ALogSavedAsUtf16IsReadAsText) {
+    const QString log = QString::fromLatin1(LogOf(3));
+    Open(Write("utf16.log", QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE)(log)));
+    EXPECT_TRUE(notices.empty());
+    ASSERT_EQ(List().model()->rowCount(), 3);
+    EXPECT_EQ(ListCell(2, 1), "2026-12-16 03:00:02");
+}
+
 TEST_F(FileCommandsTest, BadFilesSayWhyAndLoseNothing) {
     Open(Write("answers.log", LogOf(3)));
     List().setCurrentIndex(List().model()->index(1, 0));
@@ -249,6 +263,44 @@ TEST_F(FileCommandsTest, CancellingKeepsWhatWasShown) {
     EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«three.log»: кадров 3");
     EXPECT_FALSE(Child<QProgressBar>("frameListProgress").isVisible());
 }
+
+#ifdef Q_OS_UNIX
+// «Отмена», opening another file and closing the window return at once while
+// the reader waits on a FIFO that gives nothing or sits inside a line that
+// never ends; the FIFO's writer is still there when each has returned. Inside
+// the endless line the reader stops at once.
+TEST_F(FileCommandsTest, TheWindowNeverWaitsForTheReader) {
+    for (const FifoWriter::Writes writes : {FifoWriter::Writes::Nothing, FifoWriter::Writes::EndlessLine}) {
+        const bool endless = writes == FifoWriter::Writes::EndlessLine;
+        SCOPED_TRACE(endless ? "an endless line" : "nothing");
+        const FifoWriter fifo(folder.filePath(endless ? "endless.fifo" : "silent.fifo"), writes);
+        QPointer<QThread> reader;
+        const QMetaObject::Connection started =
+            QObject::connect(&Loader(), &LogLoader::readingIn, &form, [&reader](QThread* thread) { reader = thread; });
+        form.openFile(fifo.Path());
+        QTRY_VERIFY_WITH_TIMEOUT(reader, 10'000);
+        QObject::disconnect(started);
+
+        QTest::mouseClick(&Child<QPushButton>("frameListCancel"), Qt::LeftButton);
+        EXPECT_FALSE(fifo.GaveUp());
+        EXPECT_FALSE(Loader().isLoading());
+        if (endless) {
+            // Ended and deleted already, or ending: it is deleted only in this thread.
+            EXPECT_TRUE(reader.isNull() || reader->wait(10'000)) << "the reader stops inside the line";
+        }
+
+        form.openFile(fifo.Path());
+        Open(Write("three.log", LogOf(3)));
+        EXPECT_FALSE(fifo.GaveUp());
+        EXPECT_EQ(List().model()->rowCount(), 3);
+
+        auto closing = std::make_unique<TForm1>([](const Notice&) {});
+        closing->openFile(fifo.Path());
+        closing.reset();
+        EXPECT_FALSE(fifo.GaveUp());
+    }
+}
+#endif
 
 TEST_F(FileCommandsTest, DroppedFilesAndTextAreRead) {
     struct Case {

@@ -78,12 +78,29 @@ TEST(LinkTiming, FollowsTheLineSpeed) {
     EXPECT_EQ(tcp.answer, SerialTiming(2400).answer + NetworkLatency);
 }
 
-TEST(LinkTiming, TheUsersAnswerTimeoutBoundsTheInterByteTimeout) {
+TEST(LinkTiming, TheAnswerTimeoutAndTheGapAreTheUsersEachApart) {
     const LinkTiming line = SerialTiming(2400);
-    EXPECT_EQ(TimingFor(SerialEndpoint{"COM3", 2400}, milliseconds{50}).interByte, milliseconds{50});
-    EXPECT_EQ(TimingFor(SerialEndpoint{"COM3", 2400}, milliseconds{5000}).interByte, line.interByte);
-    EXPECT_EQ(TimingFor(SerialEndpoint{"COM3", 2400}, milliseconds{5000}).answer, milliseconds{5000});
+    const LinkTiming answer = TimingFor(SerialEndpoint{"COM3", 2400}, milliseconds{50});
+    EXPECT_EQ(answer.answer, milliseconds{50});
+    EXPECT_EQ(answer.interByte, line.interByte);
+    const LinkTiming gap = TimingFor(SerialEndpoint{"COM3", 2400}, std::nullopt, milliseconds{5000});
+    EXPECT_EQ(gap.answer, line.answer);
+    EXPECT_EQ(gap.interByte, milliseconds{5000});
     EXPECT_EQ(TimingFor(TcpEndpoint{"gw", 10001}, std::nullopt).answer, TcpTiming().answer);
+}
+
+// The answer timeout, the longest frame (261 bytes of 11 bits) and one gap.
+TEST(LinkTiming, AWholeAnswerHasADeadline) {
+    const struct {
+        LinkTiming timing;
+        long long deadline;
+    } cases[] = {
+        {SerialTiming(2400), 288 + 1197 + 114},
+        {SerialTiming(9600), 185 + 300 + 104},
+        {TcpTiming(), 688 + 1197 + 514},
+        {TimingFor(SerialEndpoint{"COM3", 2400}, milliseconds{100}, milliseconds{20}), 100 + 1197 + 20},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.timing.Deadline().count(), c.deadline);
 }
 
 TEST(Endpoint, HostAndPort) {

@@ -11,7 +11,10 @@
 #include "SimFrames.h"
 #include "SimHosts.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -19,14 +22,23 @@
 #include <variant>
 
 using namespace meterlink;
+using namespace Qt::StringLiterals;
 using sim::Fault;
 using std::chrono::milliseconds;
 
 namespace {
 
-constexpr std::uint8_t Primary = 5;
-constexpr LinkTiming ShortTiming{milliseconds{300}, milliseconds{120}};
-constexpr milliseconds SlowGap{20}; // well inside the inter-byte timeout
+constexpr std::uint8_t Primary = sim::MeterAddress;
+// The whole answer within 300 + 500 + 120 ms.
+constexpr LinkTiming ShortTiming{milliseconds{300}, milliseconds{120}, milliseconds{500}};
+constexpr milliseconds SlowGap{20};     // well inside the inter-byte timeout
+constexpr milliseconds LatePause{100};  // a second reply after the master has asked again
+// A roomy gap, so that a busy machine keeps the meter's pauses inside it: a
+// trickle well inside the gap that passes the deadline (25 bytes), and an
+// answer past the answer timeout that comes before the gap after it ends.
+constexpr LinkTiming RoomyGap{milliseconds{300}, milliseconds{400}, milliseconds{300}};
+constexpr milliseconds TrickleGap{100};
+constexpr milliseconds LateAnswer{450};
 
 enum class Line { Tcp, Pty };
 
@@ -64,6 +76,12 @@ protected:
         request.address = Primary;
         request.timing = ShortTiming;
         request.retries = 1;
+        return request;
+    }
+
+    ReadRequest AllTelegrams() const {
+        ReadRequest request = Request();
+        request.allTelegrams = true;
         return request;
     }
 
@@ -161,10 +179,10 @@ TEST_P(LinkTest, LastingFaultsEndInOneLineNamingTheLineAndWhatWentWrong) {
         const char* what;
     } cases[] = {
         {Fault::Silence, "SND_NKE to 5: timeout: no answer within 300 ms (2 tries)"},
-        {Fault::Garble, "SND_NKE to 5: timeout: no answer within 300 ms, only 2 bytes of garbage (2 tries)"},
-        {Fault::BrokenChecksum, "REQ_UD2 to 5: checksum: computed 5F, received 60 (2 tries)"},
+        {Fault::Garble, "SND_NKE to 5: timeout: no answer within 300 ms, only 2 bytes of garbage: E1 7F (2 tries)"},
+        {Fault::BrokenChecksum, "REQ_UD2 to 5: checksum: computed 67, received 68 (2 tries)"},
         {Fault::BreakOff, "REQ_UD2 to 5: timeout: 13 of 25 bytes, then silence (2 tries)"},
-        {Fault::ExtraByte, "REQ_UD2 to 5: framing: stop byte 5F, not 16 (2 tries)"},
+        {Fault::ExtraByte, "REQ_UD2 to 5: framing: stop byte 67, not 16 (2 tries)"},
         {Fault::AckForFrame, "REQ_UD2 to 5: E5 where a frame was expected (2 tries)"},
     };
     for (const auto& c : cases) {
@@ -176,9 +194,85 @@ TEST_P(LinkTest, LastingFaultsEndInOneLineNamingTheLineAndWhatWentWrong) {
 
 TEST_P(LinkTest, ADroppedLineIsNotRetried) {
     meter.Misbehave(Fault::Drop);
+    // Over TCP the E5 comes before the line goes; a pseudo-terminal may lose it.
     const QString failure = Failure(Request());
-    EXPECT_TRUE(failure.startsWith(Name() + ": closed: ")) << failure.toStdString();
+    const QRegularExpression stepThenClosed(u"^(SND_NKE|REQ_UD2) to 5: closed: "_s);
+    EXPECT_TRUE(failure.startsWith(Name() + ": ") && failure.sliced(Name().size() + 2).contains(stepThenClosed))
+        << failure.toStdString();
     EXPECT_EQ(meter.Requests().size(), 1);
+}
+
+// A meter that sends its bytes just inside the gap cannot hold the master
+// beyond the deadline of a whole answer.
+TEST_P(LinkTest, ATrickleEndsAtTheDeadlineOfTheWholeAnswer) {
+    meter.Misbehave(Fault::SlowBytes, sim::SimulatedMeter::Always, TrickleGap);
+    ReadRequest request = Request();
+    request.timing = RoomyGap;
+    request.retries = 0;
+    const QString failure = Failure(request);
+    const QString step = Name() + ": REQ_UD2 to 5: timeout: ";
+    EXPECT_TRUE(failure.startsWith(step) && failure.endsWith(" of 25 bytes within 1000 ms (1 try)")) << failure.toStdString();
+}
+
+// An answer that is not the meter's answer to this request is a failed try:
+// once, it is repeated; always, the read fails saying why.
+TEST_P(LinkTest, AnswersThatDoNotFitTheRequestAreFailedTries) {
+    const struct {
+        Fault fault;
+        const char* what;
+    } cases[] = {
+        {Fault::WrongAddress, "REQ_UD2 to 5: answer from address 12 to a request for 5 (2 tries)"},
+        {Fault::MasterControl, "REQ_UD2 to 5: answer with C field 53, not RSP_UD (2 tries)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        meter.Misbehave(c.fault, 1);
+        const qsizetype before = meter.Requests().size();
+        EXPECT_EQ(Read(Request()), QByteArrayList{sim::ThreeTelegrams()[0]});
+        EXPECT_EQ(meter.Requests().size() - before, 3);
+        meter.Misbehave(c.fault);
+        EXPECT_EQ(Failure(Request()), Name() + ": " + c.what);
+    }
+}
+
+TEST_P(LinkTest, TheSelectedMeterAnswersWithItsOwnId) {
+    meter.Misbehave(Fault::OtherMeter);
+    ReadRequest request = Request();
+    request.address = *ParseSecondaryId(u"0926FFFF");
+    EXPECT_EQ(Failure(request), Name() + ": REQ_UD2 to 253: answer of ID 99999999 to a selection of 0926FFFF (2 tries)");
+}
+
+TEST_P(LinkTest, EveryTelegramOfAReadComesFromTheFirstOnesMeter) {
+    QByteArrayList telegrams;
+    const QString failure = QString::fromStdString(MessageOf<LinkError>([&] {
+        ReadMeter(AllTelegrams(), [&](const QByteArray& frame) {
+            telegrams.append(frame);
+            meter.Misbehave(Fault::OtherMeter);
+        });
+    }));
+    EXPECT_EQ(telegrams, QByteArrayList{sim::ThreeTelegrams()[0]});
+    EXPECT_EQ(failure, Name() + ": REQ_UD2 to 5: answer of another meter: ID 99999999, manufacturer 4ED4, medium 04; "
+                                "the first telegram's: ID 09264317, manufacturer 4ED4, medium 04 (2 tries)");
+}
+
+// What comes late after an answer is not taken for the next telegram.
+TEST_P(LinkTest, ALateCopyOfATelegramIsPassedOver) {
+    meter.Misbehave(Fault::LateDuplicate, sim::SimulatedMeter::Always, LatePause);
+    EXPECT_EQ(Read(AllTelegrams()), sim::ThreeTelegrams());
+    EXPECT_EQ(meter.Requests().size(), 4) << "SND_NKE and three REQ_UD2, none repeated";
+}
+
+TEST_P(LinkTest, AnotherMetersFrameAfterAnAnswerIsAFailedTry) {
+    meter.Misbehave(Fault::Leftover, 1, LatePause);
+    EXPECT_EQ(Read(AllTelegrams()), sim::ThreeTelegrams());
+    EXPECT_EQ(meter.Requests().size(), 5) << "the second telegram asked for twice";
+}
+
+TEST_P(LinkTest, AGarbledSelectionIsACollision) {
+    meter.Misbehave(Fault::AckCollision);
+    ReadRequest request = Request();
+    request.address = *ParseSecondaryId(u"0926FFFF");
+    EXPECT_EQ(Failure(request), Name() + ": SND_UD to 253 (select): collision: E5 3F E5 where one meter answers E5 (2 tries)");
 }
 
 TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
@@ -190,6 +284,13 @@ TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {
     ASSERT_EQ(hits.size(), 1);
     EXPECT_EQ(hits[0].address, 5);
     EXPECT_TRUE(hits[0].collision);
+}
+
+TEST_P(LinkTest, ScanDoesNotCreditALateAnswerToTheNextAddress) {
+    const std::unique_ptr<Transport> transport = Open(Where());
+    MeterLink link(*transport, RoomyGap, 0);
+    meter.Misbehave(Fault::LateAck, sim::SimulatedMeter::Always, LateAnswer);
+    EXPECT_EQ(link.Scan(5, 6).size(), 0);
 }
 
 TEST_P(LinkTest, ACancelledReadSendsNothingMore) {
@@ -230,6 +331,30 @@ TEST_P(LinkTest, ACancelEndsABackgroundReadInTheMiddleOfAWait) {
     ASSERT_TRUE(failed.wait(10'000));
     EXPECT_EQ(failed[0][0].toString(), Name() + ": cancelled");
     EXPECT_EQ(meter.Requests().size(), 1);
+}
+
+// A gateway that takes no more connections (its queue full) leaves a
+// connect waiting; a cancel ends that wait, not the connect timeout.
+TEST(LinkOpen, ACancelEndsAWaitForAConnection) {
+    QTcpServer gateway;
+    gateway.setListenBacklogSize(0);
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost, 0));
+    std::vector<std::unique_ptr<QTcpSocket>> queued;
+    for (bool waits = false; !waits;) {
+        ASSERT_LT(queued.size(), 16u) << "the queue never fills";
+        queued.push_back(std::make_unique<QTcpSocket>());
+        queued.back()->connectToHost(QHostAddress::LocalHost, gateway.serverPort());
+        waits = !queued.back()->waitForConnected(500);
+    }
+    ReadRequest request;
+    request.endpoint = TcpEndpoint{"127.0.0.1", gateway.serverPort()};
+    request.timing = ShortTiming;
+    BackgroundRead read;
+    QSignalSpy failed(&read, &BackgroundRead::Failed);
+    ASSERT_TRUE(read.Start(request));
+    read.Cancel();
+    ASSERT_TRUE(failed.wait(10'000));
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("127.0.0.1:%1: cancelled").arg(gateway.serverPort()));
 }
 
 TEST(LinkOpen, NamesThePortOrHostAndWhyItCannotBeUsed) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::uint8_t Primary = 7;
+constexpr std::uint8_t Primary = sim::MeterAddress;
 constexpr int Patience = 20'000; // ms; a read that works takes a fraction of this
 
 class MeterReadTest : public WindowTest {
@@ -73,7 +73,7 @@ TEST_F(MeterReadTest, AFrameReadGoesIntoTheDumpAndIsAnalysedAtOnce) {
     EXPECT_EQ(mmo2().toPlainText(), QString::fromLatin1(telegram.toHex(' ').toUpper()));
     EXPECT_EQ(rows(), 1);
     EXPECT_EQ(Cell(0, 7), "Объем");
-    EXPECT_TRUE(mmo1().toPlainText().startsWith("PrimaryID: 253"));
+    EXPECT_TRUE(mmo1().toPlainText().startsWith("PrimaryID: 5"));
     EXPECT_TRUE(notices.empty());
 }
 
@@ -96,7 +96,7 @@ TEST_F(MeterReadTest, TheWindowStaysLiveWhileAReadWaitsAndCancelEndsIt) {
     AskGateway(dialog, host.HostPort(), Primary);
     // The window's own thread is free: its events run while the meter is silent.
     QTRY_VERIFY_WITH_TIMEOUT(!meter.Requests().isEmpty(), Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(dialog, "progress").text(), QString("SND_NKE to 7"), Patience);
+    QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(dialog, "progress").text(), QString("SND_NKE to 5"), Patience);
     EXPECT_TRUE(In<QProgressBar>(dialog, "busy").isVisible());
     QTest::mouseClick(&In<QPushButton>(dialog, "cancelButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(In<QPushButton>(dialog, "readButton").isEnabled(), Patience);

@@ -9,14 +9,21 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
-constexpr std::uint8_t Primary = 5;
+constexpr std::uint8_t Primary = sim::MeterAddress;
 
 // Numbers with a decimal comma, as a Russian user sees them.
 Result RunProgram(const char* program, const QStringList& arguments, const QByteArray& input = {}) {
@@ -33,8 +40,9 @@ protected:
     Result ReadMeter(const QStringList& more) {
         if (!meter) UseTelegrams({sim::SampleTelegram()});
         host = std::make_unique<sim::SimTcpMeter>(*meter);
-        return Read(QStringList{"--tcp", host->HostPort(), "--address", "5", "--timeout", "300", "--retries", "1"} + more);
+        return Read(QStringList{"--tcp", host->HostPort()} + Asking() + more);
     }
+    static QStringList Asking() { return {"--address", "5", "--timeout", "300", "--retries", "1"}; }
 
     // What zorvik-decode prints for these frames, one run per frame on its
     // standard input, laid end to end as one run lays its reports (a blank
@@ -59,8 +67,8 @@ protected:
 };
 
 TEST_F(ZorvikRead, PrintsWhatZorvikDecodePrintsForTheSameFrame) {
-    const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78));
-    const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}));
+    const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78, Primary));
+    const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}, SampleHeader, 0x72, Primary));
     for (const QByteArray& frame : {sim::SampleTelegram(), rejected, stopped}) {
         for (const char* format : {"text", "tsv", "json"}) {
             SCOPED_TRACE(format + (" " + frame.toHex(' ')).toStdString());
@@ -96,13 +104,115 @@ TEST_F(ZorvikRead, NoUsableAnswerIsOneLineNamingTheHostAndWhatWentWrong) {
     Result read = ReadMeter({});
     EXPECT_EQ(read.status, 3);
     EXPECT_EQ(read.out, "");
-    EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 71, received 72 (2 tries)\n");
+    EXPECT_EQ(read.err, "zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: checksum: computed 79, received 7A (2 tries)\n");
 
     const quint16 closedPort = sim::ClosedLoopbackPort();
     read = Read({"--tcp", QStringLiteral("127.0.0.1:%1").arg(closedPort), "--address", "5"});
     EXPECT_EQ(read.status, 3);
     EXPECT_EQ(read.err, QStringLiteral("zorvik-read: 127.0.0.1:%1: refused: connection refused\n").arg(closedPort));
 }
+
+// What was read before a failure is on standard output, whatever comes
+// after it. (Over a pseudo-terminal, which refuses even parity, the link
+// tests show the telegrams handed on before the next request.)
+TEST_F(ZorvikRead, TelegramsReadBeforeAFailureAreKept) {
+    const QByteArrayList three = sim::ThreeTelegrams();
+    for (const sim::Fault fault : {sim::Fault::Silence, sim::Fault::BrokenChecksum}) {
+        for (const char* format : {"text", "json", "tsv"}) {
+            SCOPED_TRACE(std::string(format) + " " + std::to_string(static_cast<int>(fault)));
+            UseTelegrams(three);
+            meter->SpareFirst(2); // E5 and the first telegram
+            meter->Misbehave(fault);
+            const Result read = ReadMeter({"--all", "-f", format});
+            EXPECT_EQ(read.status, 3);
+            EXPECT_EQ(read.out, Decoded({three[0]}, {"-f", format}).out);
+            EXPECT_TRUE(read.err.startsWith("zorvik-read: " + host->HostPort() + ": REQ_UD2 to 5: ") &&
+                        read.err.count('\n') == 1)
+                << read.err.toStdString();
+        }
+    }
+}
+
+TEST_F(ZorvikRead, AFailedLogWriteEndsTheRun) {
+#ifdef Q_OS_UNIX
+    const Result read = ReadMeter({"--log", "/dev/full"});
+    EXPECT_EQ(read.status, 2);
+    EXPECT_EQ(read.out, Decoded({sim::SampleTelegram()}, {}).out) << "the frame read is not lost";
+    EXPECT_EQ(read.err, "zorvik-read: cannot write /dev/full: No space left on device\n");
+#else
+    GTEST_SKIP() << "/dev/full is a POSIX device";
+#endif
+}
+
+TEST_F(ZorvikRead, TheTelegramCapIsSaid) {
+    const QByteArrayList endless = sim::ThreeTelegrams().first(2); // both announce more
+    UseTelegrams(endless);
+    const Result read = ReadMeter({"--all", "-f", "json"});
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out.count('\n'), 32);
+    EXPECT_TRUE(read.err.endsWith("\nzorvik-read: stopped after 32 telegrams, though the meter announces more\n"))
+        << read.err.toStdString();
+}
+
+#ifdef Q_OS_UNIX
+// The terminal that standard error goes to, as the far end of a pseudo-terminal.
+class Terminal {
+public:
+    Terminal() : master_(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) throw std::runtime_error("no pseudo-terminal");
+    }
+    ~Terminal() { ::close(master_); }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
+    [[nodiscard]] QString Device() const { return QString::fromLocal8Bit(ptsname(master_)); }
+    // What has been shown so far.
+    QByteArray Shown() {
+        QByteArray shown;
+        char buffer[4096];
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        for (ssize_t count; (count = ::read(master_, buffer, sizeof buffer)) > 0;) shown.append(buffer, count);
+        fcntl(master_, F_SETFL, flags);
+        return shown;
+    }
+
+private:
+    int master_;
+};
+
+TEST_F(ZorvikRead, ScanShowsItsProgressOnATerminalOnly) {
+    UseTelegrams({sim::SampleTelegram()});
+    host = std::make_unique<sim::SimTcpMeter>(*meter);
+    Terminal terminal;
+    QProcess process;
+    SetLanguage(process);
+    process.setStandardErrorFile(terminal.Device());
+    process.start(ZORVIK_READ, {"--tcp", host->HostPort(), "--scan", "--from", "4", "--to", "6", "--timeout", "300", "--retries", "0"});
+    const Result scan = Finish(process);
+    EXPECT_EQ(scan.status, 0);
+    EXPECT_EQ(scan.out, "5\tE5\n");
+    const QByteArray shown = terminal.Shown();
+    for (const char* step : {"SND_NKE to 4", "SND_NKE to 5", "SND_NKE to 6"}) EXPECT_TRUE(shown.contains(step)) << shown.constData();
+    EXPECT_TRUE(shown.endsWith("\r")) << "the line is cleared at the end";
+}
+
+// A relative path names a file of the current folder, not of /dev: it is
+// opened, and only the line's settings fail, as a pseudo-terminal refuses
+// even parity.
+TEST_F(ZorvikRead, ARelativeSerialPathIsTheCurrentFoldersFile) {
+    UseTelegrams({sim::SampleTelegram()});
+    const sim::SimPtyMeter line(*meter);
+    ASSERT_TRUE(QFile::link(line.Device(), dir.filePath("meter")));
+    QProcess process;
+    SetLanguage(process);
+    process.setWorkingDirectory(dir.path());
+    process.start(ZORVIK_READ, QStringList{"--serial", "meter"} + Asking());
+    const Result read = Finish(process);
+    EXPECT_EQ(read.status, 3);
+    EXPECT_TRUE(read.err.startsWith("zorvik-read: meter: cannot set 2400 baud 8E1: ")) << read.err.toStdString();
+}
+#endif
 
 TEST_F(ZorvikRead, LogAppendsTimeAndHexThatZorvikDecodeReplays) {
     const QString log = dir.filePath("meter.log");
@@ -154,6 +264,8 @@ TEST(ZorvikReadUsage, MistakesAreUsageErrors) {
         {{"--tcp", "h:1", "--secondary", "0926A317"}, "--secondary wants up to 8 digits (F: any), not '0926A317'"},
         {{"--tcp", "h:1", "--address", "5", "-f", "xml"}, "unknown format 'xml': use text, tsv, json or explain"},
         {{"--tcp", "h:1", "--address", "5", "--timeout", "0"}, "--timeout wants milliseconds, not '0'"},
+        {{"--tcp", "h:1", "--address", "5", "--gap", "x"}, "--gap wants milliseconds, not 'x'"},
+        {{"--serial", "", "--address", "5"}, "--serial wants a device, not ''"},
         {{"--tcp", "h:1", "--address", "5", "--retries", "-1"}, "--retries wants 0 to 10, not '-1'"},
         {{"--tcp", "h:1", "--address", "5", "--from", "1"}, "--from and --to go with --scan"},
         {{"--tcp", "h:1", "--scan", "--address", "5"}, "--address does not go with --scan"},

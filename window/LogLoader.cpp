@@ -1,9 +1,11 @@
 #include "LogLoader.h"
 
+#include "CancellableDevice.h"
 #include "FileTexts.h"
 #include "FrameFinder.h"
 #include "HexDump.h"
 #include "LineReader.h"
+#include "Utf8Text.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -34,9 +36,13 @@ private:
 
 } // namespace
 
-LogLoader::LogLoader(QObject* parent) : QObject(parent) {}
+LogLoader::LogLoader(QObject* parent) : QObject(parent), outlet_(std::make_shared<Outlet>()) { outlet_->loader = this; }
 
-LogLoader::~LogLoader() { stopWorker(); }
+LogLoader::~LogLoader() {
+    stopWorker();
+    const std::lock_guard lock(outlet_->mutex);
+    outlet_->loader = nullptr;
+}
 
 void LogLoader::loadFile(const QString& path) {
     start([path]() -> std::unique_ptr<QIODevice> { return std::make_unique<QFile>(path); },
@@ -55,24 +61,26 @@ void LogLoader::cancel() {
 void LogLoader::stopWorker() {
     ++load_;
     if (cancelled_) cancelled_->store(true);
-    if (worker_) worker_->wait();
-    worker_.reset();
 }
 
 void LogLoader::start(Opener open, const QString& name) {
     stopWorker();
     cancelled_ = std::make_shared<std::atomic_bool>(false);
     loading_ = true;
-    Job job{std::move(open), name, load_, cancelled_, QLocale()};
-    worker_.reset(QThread::create([this, job = std::move(job)] { read(job); }));
-    worker_->start();
+    Job job{std::move(open), name, load_, cancelled_, outlet_, QLocale()};
+    QThread* const worker = QThread::create([job = std::move(job)] { read(job); });
+    connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
 }
 
-void LogLoader::deliver(int load, std::function<void()> step) {
+void LogLoader::deliver(const Job& job, std::function<void(LogLoader&)> step) {
+    const std::lock_guard lock(job.outlet->mutex);
+    LogLoader* const loader = job.outlet->loader;
+    if (!loader) return;
     QMetaObject::invokeMethod(
-        this,
-        [this, load, step = std::move(step)] {
-            if (load == load_) step();
+        loader,
+        [loader, load = job.load, step = std::move(step)] {
+            if (load == loader->load_) step(*loader);
         },
         Qt::QueuedConnection);
 }
@@ -80,17 +88,16 @@ void LogLoader::deliver(int load, std::function<void()> step) {
 // The worker thread's part: only the device, the finder and the analyses of
 // the frames, which share nothing with the window.
 void LogLoader::read(const Job& job) {
-    const int load = job.load;
     const QString& name = job.name;
     QThread* const thread = QThread::currentThread();
-    deliver(load, [this, thread] { emit readingIn(thread); });
-    const auto fail = [this, load](const QString& message) {
-        deliver(load, [this, message] {
-            loading_ = false;
-            emit failed(message);
+    deliver(job, [thread](LogLoader& loader) { emit loader.readingIn(thread); });
+    const auto fail = [&job](const QString& message) {
+        deliver(job, [message](LogLoader& loader) {
+            loader.loading_ = false;
+            emit loader.failed(message);
         });
     };
-    const std::unique_ptr<QIODevice> device = job.open();
+    const std::unique_ptr<QIODevice> device = std::make_unique<CancellableDevice>(job.open(), job.cancelled);
     if (!device->open(QIODevice::ReadOnly))
         return fail(text::CannotOpen(name, device->errorString()));
     const qint64 total = device->size();
@@ -103,9 +110,9 @@ void LogLoader::read(const Job& job) {
     sinceBatch.start();
     qint64 done = 0;
     const auto handOver = [&] {
-        deliver(load, [this, frames = std::move(batch), done, total] {
-            emit framesFound(frames);
-            emit progress(done, total);
+        deliver(job, [frames = std::move(batch), done, total](LogLoader& loader) {
+            emit loader.framesFound(frames);
+            emit loader.progress(done, total);
         });
         batch = {};
         sinceBatch.restart();
@@ -115,7 +122,8 @@ void LogLoader::read(const Job& job) {
     QByteArray head; // the input's first bytes, while they may be one dump
     bool headIsWhole = true;
     try {
-        report::LineReader reader(*device, LineLimit);
+        report::Utf8Text text(*device);
+        report::LineReader reader(text, LineLimit);
         while (const std::optional<report::LineReader::Line> line = reader.Next()) {
             if (job.cancelled->load()) return;
             if (line->tooLong) ++ending.cutLines;
@@ -134,8 +142,8 @@ void LogLoader::read(const Job& job) {
     done = total;
     handOver();
     if (headIsWhole) ending.wholeText = QString::fromUtf8(head);
-    deliver(load, [this, ending] {
-        loading_ = false;
-        emit finished(ending);
+    deliver(job, [ending](LogLoader& loader) {
+        loader.loading_ = false;
+        emit loader.finished(ending);
     });
 }

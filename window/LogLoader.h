@@ -3,6 +3,11 @@
 // each for the list, and hands them over in batches with the progress, so
 // the window stays responsive and a long log can be cancelled. Memory holds
 // one line and one batch besides the list the window keeps.
+//
+// The window never waits for a reading thread: a cancelled one (or one whose
+// loader is gone) stops at its next chunk of input and ends on its own, and
+// what it finds after the cancel is dropped. One blocked in the system's read
+// of a FIFO ends when the FIFO's writer writes or closes.
 
 #include "FrameList.h"
 
@@ -15,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 class QIODevice;
@@ -54,22 +60,31 @@ signals:
 
 private:
     using Opener = std::function<std::unique_ptr<QIODevice>()>;
+    // Where the reading threads hand their results over: the loader, for as
+    // long as it lives.
+    struct Outlet {
+        std::mutex mutex;
+        LogLoader* loader = nullptr;
+    };
     // One load as the worker thread sees it.
     struct Job {
         Opener open;
         QString name;
         int load = 0;
         std::shared_ptr<std::atomic_bool> cancelled;
+        std::shared_ptr<Outlet> outlet;
         QLocale locale; // the window's, read in its thread
     };
 
     void start(Opener open, const QString& name);
-    void read(const Job& job);
-    // Runs in the GUI thread later, unless the load has been cancelled by then.
-    void deliver(int load, std::function<void()> step);
+    // The worker thread's part; it touches the loader only through deliver.
+    static void read(const Job& job);
+    // Runs the step in the GUI thread later, unless the load has been
+    // cancelled or the loader destroyed by then.
+    static void deliver(const Job& job, std::function<void(LogLoader&)> step);
     void stopWorker();
 
-    std::unique_ptr<QThread> worker_;
+    std::shared_ptr<Outlet> outlet_;
     std::shared_ptr<std::atomic_bool> cancelled_;
     int load_ = 0; // counts loads, so that a cancelled one's deliveries are dropped
     bool loading_ = false;

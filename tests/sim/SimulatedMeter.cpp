@@ -19,17 +19,40 @@ constexpr std::uint8_t FrameCountValid = 0x10;
 const QByteArray Garbage = QByteArray::fromHex("00FF1234");
 const QByteArray Collision = QByteArray::fromHex("E17F");
 const QByteArray Ack(1, static_cast<char>(Acknowledge));
+const QByteArray AcksCollided = QByteArray::fromHex("E53FE5");
+// Where a meter's long frame carries its C field, its address and its ID.
+constexpr qsizetype ControlOffset = 4;
+constexpr qsizetype AddressOffset = 5;
+constexpr std::uint8_t StrangerAddress = 12;
+const QByteArray StrangerId = QByteArray::fromHex("99999999");
+const QByteArray MasterControlField(1, static_cast<char>(SND_UD));
 
 std::uint8_t At(const QByteArray& bytes, qsizetype k) { return static_cast<std::uint8_t>(bytes[k]); }
 
-bool SpoilsFramesOnly(Fault fault) {
+// What a fault spoils: frames, E5 replies, or both.
+bool Spoils(Fault fault, bool isFrame) {
     switch (fault) {
     case Fault::BrokenChecksum:
     case Fault::BreakOff:
     case Fault::ExtraByte:
-    case Fault::AckForFrame: return true;
-    default: return false;
+    case Fault::AckForFrame:
+    case Fault::WrongAddress:
+    case Fault::OtherMeter:
+    case Fault::MasterControl:
+    case Fault::LateDuplicate:
+    case Fault::Leftover: return isFrame;
+    case Fault::AckCollision:
+    case Fault::LateAck: return !isFrame;
+    default: return true;
     }
+}
+
+// The frame with some of its bytes replaced, its checksum made right again.
+QByteArray Rewritten(QByteArray frame, qsizetype offset, const QByteArray& bytes) {
+    frame.replace(offset, bytes.size(), bytes);
+    const qsizetype checksumAt = frame.size() - 2;
+    frame[checksumAt] = static_cast<char>(Checksum(frame.mid(ControlOffset, checksumAt - ControlOffset)));
+    return frame;
 }
 
 // A request's length when the buffer starts with a whole one: 0 when more
@@ -64,11 +87,16 @@ bool SelectionFits(std::uint8_t wanted, std::uint8_t own, bool idByte) {
 SimulatedMeter::SimulatedMeter(std::uint8_t primaryAddress, QByteArrayList telegrams)
     : primary_(primaryAddress), telegrams_(std::move(telegrams)) {}
 
-void SimulatedMeter::Misbehave(Fault fault, int replies, std::chrono::milliseconds slowGap) {
+void SimulatedMeter::Misbehave(Fault fault, int replies, std::chrono::milliseconds pause) {
     const std::lock_guard lock(mutex_);
     fault_ = fault;
     faultyReplies_ = replies;
-    slowGap_ = slowGap;
+    pause_ = pause;
+}
+
+void SimulatedMeter::SpareFirst(int replies) {
+    const std::lock_guard lock(mutex_);
+    sparedReplies_ = replies;
 }
 
 QByteArrayList SimulatedMeter::Requests() const {
@@ -90,7 +118,7 @@ std::vector<Reply> SimulatedMeter::Receive(const QByteArray& bytes) {
         if (!WellFormed(request)) continue;
         requests_.append(request);
         if (std::optional<QByteArray> answer = Answer(request))
-            if (std::optional<Reply> reply = Spoil(*answer)) replies.push_back(*reply);
+            for (Reply& reply : Spoil(*answer)) replies.push_back(std::move(reply));
     }
     return replies;
 }
@@ -137,26 +165,38 @@ std::optional<QByteArray> SimulatedMeter::AnswerSelection(const QByteArray& requ
     return Ack;
 }
 
-std::optional<Reply> SimulatedMeter::Spoil(QByteArray answer) {
+std::vector<Reply> SimulatedMeter::Spoil(QByteArray answer) {
     const bool isFrame = answer.size() > 1;
-    if (!fault_ || faultyReplies_ == 0 || (SpoilsFramesOnly(*fault_) && !isFrame)) return Reply{answer};
+    if (sparedReplies_ > 0) {
+        --sparedReplies_;
+        return {Reply{answer}};
+    }
+    if (!fault_ || faultyReplies_ == 0 || !Spoils(*fault_, isFrame)) return {Reply{answer}};
     if (faultyReplies_ > 0) --faultyReplies_;
     const qsizetype half = answer.size() / 2 + 1;
     switch (*fault_) {
-    case Fault::Silence: return std::nullopt;
-    case Fault::GarbageFirst: return Reply{Garbage + answer};
-    case Fault::SlowBytes: return Reply{answer, slowGap_};
-    case Fault::Drop: return Reply{answer.first(half), {}, true};
-    case Fault::Garble: return Reply{Collision};
+    case Fault::Silence: return {};
+    case Fault::GarbageFirst: return {Reply{Garbage + answer}};
+    case Fault::SlowBytes: return {Reply{answer, pause_}};
+    case Fault::Drop: return {Reply{answer.first(half), {}, true}};
+    case Fault::Garble: return {Reply{Collision}};
     case Fault::BrokenChecksum: answer[answer.size() - 2] = static_cast<char>(At(answer, answer.size() - 2) + 1); break;
     case Fault::BreakOff: answer.truncate(half); break;
     case Fault::ExtraByte: answer.insert(answer.size() - 2, '\0'); break;
     case Fault::AckForFrame: answer = Ack; break;
+    case Fault::WrongAddress: answer = Rewritten(answer, AddressOffset, QByteArray(1, static_cast<char>(StrangerAddress))); break;
+    case Fault::OtherMeter: answer = Rewritten(answer, HeaderOffset, StrangerId); break;
+    case Fault::MasterControl: answer = Rewritten(answer, ControlOffset, MasterControlField); break;
+    case Fault::LateDuplicate: return {Reply{answer}, Reply{answer, {}, false, pause_}};
+    case Fault::Leftover: return {Reply{answer}, Reply{Rewritten(answer, HeaderOffset, StrangerId), {}, false, pause_}};
+    case Fault::AckCollision: answer = AcksCollided; break;
+    case Fault::LateAck: return {Reply{answer, {}, false, pause_}};
     }
-    return Reply{answer};
+    return {Reply{answer}};
 }
 
 void Play(const Reply& reply, const std::function<void(const QByteArray&)>& write) {
+    std::this_thread::sleep_for(reply.delay);
     if (reply.gap.count() == 0) {
         write(reply.bytes);
         return;

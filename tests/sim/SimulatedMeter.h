@@ -27,6 +27,13 @@ enum class Fault {
     BreakOff,       // half a frame, then silence
     ExtraByte,      // a frame with one byte more than its length announces
     AckForFrame,    // E5 where a frame was asked for
+    WrongAddress,   // a frame that names address 12 as its sender
+    OtherMeter,     // a frame of another meter: ID 99999999
+    MasterControl,  // a frame with a master's C field, SND_UD (53)
+    LateDuplicate,  // the frame, and once more after the pause
+    Leftover,       // the frame, and after the pause another meter's frame
+    AckCollision,   // E5 3F E5 where one meter would answer E5
+    LateAck,        // E5 only after the pause
 };
 
 // Bytes to send, how to pace them, and whether the line goes away after them.
@@ -34,6 +41,7 @@ struct Reply {
     QByteArray bytes;
     std::chrono::milliseconds gap{0}; // after each byte
     bool dropAfter = false;
+    std::chrono::milliseconds delay{0}; // before the first byte
 };
 
 class SimulatedMeter {
@@ -45,8 +53,14 @@ public:
     SimulatedMeter(std::uint8_t primaryAddress, QByteArrayList telegrams);
 
     // The next `replies` replies misbehave (Always: every one). Faults that
-    // spoil a frame leave E5 replies alone.
-    void Misbehave(Fault fault, int replies = Always, std::chrono::milliseconds slowGap = std::chrono::milliseconds{20});
+    // spoil a frame leave E5 replies alone, and those of E5 leave frames
+    // alone. `pause`: between the bytes of SlowBytes, before the second
+    // frame or the late E5.
+    void Misbehave(Fault fault, int replies = Always, std::chrono::milliseconds pause = std::chrono::milliseconds{20});
+
+    // The first `replies` replies from now on are left alone; the fault
+    // begins after them.
+    void SpareFirst(int replies);
 
     // Bytes from the master; the replies to the complete requests among them.
     std::vector<Reply> Receive(const QByteArray& bytes);
@@ -59,7 +73,7 @@ private:
     std::optional<QByteArray> AnswerShort(std::uint8_t control, std::uint8_t address);
     std::optional<QByteArray> AnswerSelection(const QByteArray& request);
     [[nodiscard]] bool Addressed(std::uint8_t address) const;
-    std::optional<Reply> Spoil(QByteArray answer);
+    std::vector<Reply> Spoil(QByteArray answer);
 
     mutable std::mutex mutex_;
     std::uint8_t primary_;
@@ -71,7 +85,8 @@ private:
     int current_ = 0;
     std::optional<Fault> fault_;
     int faultyReplies_ = 0;
-    std::chrono::milliseconds slowGap_{0};
+    int sparedReplies_ = 0;
+    std::chrono::milliseconds pause_{0};
 };
 
 // Sends the reply through `write`, byte by byte when it is paced.
