@@ -68,7 +68,10 @@ for set in sample real; do
   # byte): the sample's object holds some 6,200 bytes of record document and
   # 11,200 of fields, so 20,000 + 3 * 11,200 = 53,600. The real-looking
   # frames carry fewer fields (8,000 bytes a frame) and are held to the same.
-  for format_budget in json:54000 tsv:30000 text:40000; do
+  # 54,500: the records' standard readings fit in the 54,000 this was, but a
+  # frame refused in its records now lists them too, and with that second path
+  # through the field map GCC no longer inlines a record's fields (+450).
+  for format_budget in json:54500 tsv:30000 text:40000; do
     format=${format_budget%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/many.txt")

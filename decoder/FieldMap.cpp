@@ -130,9 +130,10 @@ public:
 
     std::size_t AddFillers(std::size_t offset, std::size_t end);
     std::size_t AddRecord(const Block& record, int index);
+    std::size_t AddRecords(std::span<const Block> records);
     void AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end);
     void AddFailure(const FrameFault& fault);
-    void AddRecordFailure(const RecordFailure& failure);
+    void AddRecordFailure(const RecordFailure& failure, std::size_t offset);
     void AddEnd(std::size_t end);
 
 private:
@@ -213,6 +214,16 @@ std::size_t FieldWalk::AddRecord(const Block& record, int index) {
         Hand(at.Data.offset, at.Data.size, index, ownWords, meaning_);
     }
     return at.Record().end();
+}
+
+// The records from the first on, with the fillers before each; gives where the last ends.
+std::size_t FieldWalk::AddRecords(std::span<const Block> records) {
+    std::size_t offset = FirstRecordOffset;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        AddFillers(offset, records[k].Places.DIF);
+        offset = AddRecord(records[k], static_cast<int>(k));
+    }
+    return offset;
 }
 
 // What follows the last stored record up to the checksum: nothing, the MDH
@@ -306,13 +317,8 @@ void FieldWalk::AddFailure(const FrameFault& fault) {
     Hand(fault.offset, present ? 1 : 0, -1, true, meaning_, &mismatch);
 }
 
-// The record the decoder could not describe, after the records before it.
-void FieldWalk::AddRecordFailure(const RecordFailure& failure) {
-    std::size_t offset = FirstRecordOffset;
-    for (std::size_t k = 0; k < failure.before.size(); ++k) {
-        AddFillers(offset, failure.before[k].Places.DIF);
-        offset = AddRecord(failure.before[k], static_cast<int>(k));
-    }
+// The record the decoder could not describe, after the records before it, which end at offset.
+void FieldWalk::AddRecordFailure(const RecordFailure& failure, std::size_t offset) {
     AddFillers(offset, failure.offset);
     const int index = static_cast<int>(failure.before.size());
     partNames_.StartRecord(index);
@@ -357,24 +363,19 @@ bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
     FieldWalk fields(bytes, each);
     const std::size_t end = std::size_t{bytes[1]} + 4; // where the checksum stands
     fields.AddHead(end);
-    if (!accepted) {
+    if (!accepted) [[unlikely]] {
         // The decoder's own description of a record failed, or else a caller's hook did.
         if (const std::optional<RecordFailure> failure = FindRecordFailure(bytes.first(end))) {
-            fields.AddRecordFailure(*failure);
+            fields.AddRecordFailure(*failure, fields.AddRecords(failure->before));
             return false;
         }
         fields.AddRecordArea(end, "записи не разобраны: разбор прерван ошибкой");
-    } else {
-        std::size_t offset = FirstRecordOffset;
-        const std::span<const Block> records = accepted->Blocks();
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            fields.AddFillers(offset, records[k].Places.DIF);
-            offset = fields.AddRecord(records[k], static_cast<int>(k));
-        }
-        fields.AddRest(*accepted, offset, end);
+        fields.AddEnd(end);
+        return false;
     }
+    fields.AddRest(*accepted, fields.AddRecords(accepted->Blocks()), end);
     fields.AddEnd(end);
-    return accepted != nullptr;
+    return true;
 }
 
 FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
