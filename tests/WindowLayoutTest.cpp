@@ -78,7 +78,7 @@ TEST_F(WindowLayoutTest, AllColumnsFitAtTheDefaultSizeAndElidedCellsTellTheirTex
     const QRect number = lv1().visualRect(lv1().model()->index(0, 0)); // fits: the model's own tooltip
     QHelpEvent numberHelp(QEvent::ToolTip, number.center(), lv1().viewport()->mapToGlobal(number.center()));
     QCoreApplication::sendEvent(lv1().viewport(), &numberHelp);
-    EXPECT_EQ(QToolTip::text(), "байты 20–25 из 62");
+    EXPECT_EQ(QToolTip::text(), "смещения 19–24 (от 0) из 62");
     QToolTip::hideText();
 }
 

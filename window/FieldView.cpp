@@ -44,10 +44,10 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
         case Offset: return static_cast<qulonglong>(field.offset);
         case Hex: return QString::fromStdString(mbus::FieldHex(bytes_, field));
         case Name: return QString::fromStdString(field.name);
-        case Meaning: return report::FieldMeaningText(field);
+        case Meaning: return report::FieldMeaningText(field, QLocale());
         default: return {};
         }
-    case Qt::ToolTipRole: return index.column() == Meaning ? report::FieldMeaningText(field) : QVariant();
+    case Qt::ToolTipRole: return index.column() == Meaning ? report::FieldMeaningText(field, QLocale()) : QVariant();
     case Qt::BackgroundRole: return index.row() == marked_ ? QVariant(PointedColour) : QVariant();
     case Qt::ForegroundRole: return field.mismatch ? QVariant(FailureColour) : QVariant();
     default: return {};

@@ -7,6 +7,8 @@
 #include "FrameComparison.h"
 #include "FrameListPane.h"
 #include "LogLoader.h"
+#include "RecentFiles.h"
+#include "SavedAnalysis.h"
 
 #include <QFileInfo>
 #include <QMenuBar>
@@ -21,21 +23,6 @@
 namespace {
 
 namespace text = report::window_text;
-
-// Saved formats by the file's suffix; anything else is plain text.
-struct SuffixFormat {
-    const char* suffix;
-    report::OutputFormat format;
-};
-constexpr std::array<SuffixFormat, 2> AnalysisSuffixes = {{{"tsv", report::OutputFormat::Tsv},
-                                                           {"json", report::OutputFormat::Json}}};
-
-report::OutputFormat AnalysisFormatOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const SuffixFormat& known : AnalysisSuffixes)
-        if (suffix == QLatin1String(known.suffix)) return known.format;
-    return report::OutputFormat::Text;
-}
 
 bool IsJsonLines(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -57,9 +44,9 @@ bool IsOneDump(const QString& text) {
 } // namespace
 
 FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notifier,
-                           std::function<void(const QString&)> analyse)
+                           std::function<void(const QString&)> analyse, std::function<QString()> dump)
     : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
-      analyseDump(std::move(analyse)) {
+      analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)) {
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
     connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
@@ -81,14 +68,24 @@ void FileCommands::addMenus(QMenuBar* menuBar) {
     };
     QMenu* files = menuBar->addMenu(text::FileMenu);
     QMenu* frames = menuBar->addMenu(text::FramesMenu);
+    // Ctrl+Q spelled out: Windows has no standard key for quitting.
     const Command commands[] = {
         {files, text::OpenCommand, QKeySequence::Open, &FileCommands::askAndOpen, "openFile"},
         {files, text::SaveAnalysisCommand, QKeySequence::Save, &FileCommands::askAndSaveAnalysis, "saveAnalysis"},
         {files, text::SaveListCommand, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          &FileCommands::askAndSaveFrameList, "saveFrameList"},
+        {files, text::QuitCommand, QKeySequence(Qt::CTRL | Qt::Key_Q), &FileCommands::quit, "quit"},
+        {frames, text::FindFramesCommand, QKeySequence(Qt::CTRL | Qt::Key_L), &FileCommands::findFramesInDump,
+         "findFrames"},
         {frames, text::CompareCommand, QKeySequence(Qt::CTRL | Qt::Key_D), &FileCommands::compare, "compareFrames"},
     };
     for (const Command& command : commands) {
+        if (command.run == &FileCommands::quit) {
+            files->addSeparator();
+            recent = new RecentFiles(files->addMenu(text::RecentMenu), [this](const QString& path) { openFile(path); });
+            recent->setObjectName(QStringLiteral("recentFiles"));
+            files->addSeparator();
+        }
         QAction* action = command.menu->addAction(command.caption);
         action->setObjectName(QString::fromLatin1(command.name));
         action->setShortcut(command.keys);
@@ -125,8 +122,13 @@ void FileCommands::askAndSaveFrameList() {
     if (!path.isEmpty()) saveFrameList(path);
 }
 
+void FileCommands::quit() { window->close(); }
+
+void FileCommands::findFramesInDump() { readLog(dumpBoxText(), text::DumpBoxText); }
+
 void FileCommands::openFile(const QString& path) {
     rememberFolder(path);
+    if (recent) recent->add(path);
     startLoading(QFileInfo(path).fileName());
     loader->loadFile(path);
 }
@@ -135,8 +137,12 @@ bool FileCommands::CanTake(const QMimeData& dropped) { return LocalFile(dropped)
 
 void FileCommands::take(const QMimeData& dropped) {
     if (const std::optional<QString> path = LocalFile(dropped)) return openFile(*path);
-    startLoading(text::DroppedText);
-    loader->loadBytes(dropped.text().toUtf8(), text::DroppedText);
+    readLog(dropped.text(), text::DroppedText);
+}
+
+void FileCommands::readLog(const QString& text, const QString& name) {
+    startLoading(name);
+    loader->loadBytes(text.toUtf8(), name);
 }
 
 void FileCommands::startLoading(const QString& name) {
@@ -196,8 +202,11 @@ bool FileCommands::somethingToSave(bool there, const QString& otherwise) {
 
 void FileCommands::saveAnalysis(const QString& path) {
     if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    const std::optional<SavedFormat> format = SavedFormatOf(path);
+    if (!format)
+        return notify({Notice::Kind::Error, report::ErrorBoxText(text::UnknownSuffix(QFileInfo(path).fileName()))});
     rememberFolder(path);
-    write(path, report::OneDumpOutput(report::Analyse(*lastAnalysed), AnalysisFormatOf(path)));
+    write(path, SavedAnalysis(report::Analyse(*lastAnalysed), *format));
 }
 
 void FileCommands::saveFrameList(const QString& path) {

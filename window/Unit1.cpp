@@ -6,10 +6,14 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FrameListPane.h"
+#include "HelpMenu.h"
 #include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "ExplainFormat.h"
+#include "FailureDetail.h"
+#include "FileTexts.h"
+#include "LogOrDump.h"
 #include "FieldView.h"
 #include "Pointing.h"
 #include "RecordTableModel.h"
@@ -23,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -152,6 +157,8 @@ void TForm1::createControls() {
     warningColours.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     lblWarning->setPalette(warningColours);
     lblWarning->hide();
+    lblStale = NewLabel("lblStale", QString(), this);
+    stale.emplace(lblStale);
     lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
     lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
@@ -189,6 +196,13 @@ void TForm1::applyFonts() {
     QFont labelFont = windowFont;
     labelFont.setPixelSize(13);
     for (QLabel* label : {lbl1, lbl2, lbl3, lbl4, lbl5}) label->setFont(labelFont);
+    // The dump in columns: every hex pair as wide as the next, so that lines
+    // of bytes stand under each other.
+    QFont dumpFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    dumpFont.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), dumpFont.family()});
+    dumpFont.setStyleHint(QFont::Monospace);
+    dumpFont.setPixelSize(12);
+    mmo2->setFont(dumpFont);
 }
 
 void TForm1::arrangeControls() {
@@ -233,6 +247,7 @@ void TForm1::arrangeControls() {
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->addWidget(lblByte);
     resultsLayout->addWidget(lblWarning);
+    resultsLayout->addWidget(lblStale);
     resultsLayout->addLayout(reports);
     tabs->addTab(lv1, text::RecordsTab);
     tabs->addTab(fieldView, text::FieldsTab);
@@ -305,6 +320,7 @@ void TForm1::connectControls() {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
     connect(fieldView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedFields);
+    connect(tabs, &QTabWidget::currentChanged, this, &TForm1::highlightBytes);
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
     mmo2->viewport()->setMouseTracking(true);
@@ -316,11 +332,15 @@ void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines()
 
 // The commands for files and logs sit in a menu bar above the controls.
 void TForm1::setUpFileCommands() {
-    files = new FileCommands(this, frameList, notify, [this](const QString& dump) { analyseDump(dump); });
+    files = new FileCommands(
+        this, frameList, notify, [this](const QString& dump) { analyseDump(dump); },
+        [this] { return mmo2->toPlainText(); });
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     layout()->setMenuBar(menuBar);
     files->addMenus(menuBar);
+    AddHelpMenu(menuBar, this);
+    connect(mmo2, &DumpEdit::logPasted, files, [this](const QString& log) { files->readLog(log, text::PastedText); });
     setAcceptDrops(true);
 }
 
@@ -373,8 +393,24 @@ void TForm1::btn1Click() {
         clearTable();
         showFields(analysis, dumpText);
     }
-    if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
+    if (!analysis.Accepted()) return refuse(analysis, dumpText);
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+// The specified keep rule stands: a rejected frame leaves the header box and
+// the MDH byte, a text that is no dump the table too. What is kept is marked
+// as the previous frame's; a text that is no dump has no fields to list.
+void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
+    QList<QWidget*> kept = {mmo3, lbl2};
+    QString detail = report::FailureDetail(analysis);
+    if (!analysis.dump) {
+        kept.append(lv1);
+        fieldView->clear();
+        if (const qsizetype frames = report::FramesInLog(dumpText.toUtf8()); frames > 0)
+            detail = text::FramesInTextHint(frames);
+    }
+    stale->markPrevious(kept);
+    notify({Notice::Kind::Error, analysis.ErrorText(), detail});
 }
 
 void TForm1::btn2Click() {
@@ -421,6 +457,7 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     fitColumns();
 
     lbl2->setText(frame.mdh);
+    stale->showCurrent(frame.identity);
     mmo1->setToolTip(frame.identity);
     lblWarning->setText(frame.headerWarning);
     lblWarning->setVisible(!frame.headerWarning.isEmpty());
@@ -481,11 +518,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::highlightBytes() {
     QList<QTextEdit::ExtraSelection> selections;
     if (bytePlaces) {
-        for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()),
-                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
-        for (const QModelIndex& index : fieldView->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(index.row()),
+        // Only the shown tab's selection: the other's rows cannot be seen, nor told apart from it.
+        const bool recordsShown = tabs->currentWidget() == lv1;
+        const QTableView& view = recordsShown ? *lv1 : *fieldView;
+        const QList<QList<report::TokenSpan>>& places = recordsShown ? bytePlaces->records : bytePlaces->fields;
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), places.value(index.row()),
                           RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
         if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, PointedColour);
         if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, PointedColour);

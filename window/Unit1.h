@@ -6,6 +6,7 @@
 #include "Analysis.h"
 #include "FrameReport.h"
 #include "Notice.h"
+#include "StaleResults.h"
 
 #include <QList>
 #include <QWidget>
@@ -70,6 +71,7 @@ private:
 
     void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
+    void refuse(const report::Analysis& analysis, const QString& text);
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
     void fitColumns();
@@ -104,6 +106,8 @@ private:
     FieldView* fieldView = nullptr;
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
     QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing
+    QLabel* lblStale = nullptr;     // whose results are greyed after a refusal; hidden when none are
+    std::optional<StaleResults> stale;
 
     TNotifier notify;
     std::optional<BytePlaces> bytePlaces;

@@ -1,0 +1,16 @@
+#pragma once
+// What a refusal of a frame adds under its message, which stays word for
+// word as it was raised: where the explanation of its bytes stopped, what it
+// expected there and what it found.
+
+#include "Analysis.h"
+
+#include <QString>
+
+namespace report {
+
+// "Контрольная сумма, смещение 119 (от 0): ожидалось 71, получено 70"; empty
+// for an accepted frame and for a text that is no dump.
+[[nodiscard]] QString FailureDetail(const Analysis& analysis);
+
+} // namespace report
