@@ -64,11 +64,27 @@ FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTabl
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setResizeContentsPrecision(0); // the rows in view
 }
 
+// Column widths are measured when the view is shown, from the rows in view:
+// while it hides behind the record table, measuring would cost every
+// analysis the most of its time for nothing.
 void FieldView::setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
     model_->setFields(map, {bytes.begin(), bytes.end()});
-    resizeColumnsToContents();
+    columnsMeasured_ = false;
+    if (isVisible()) measureColumns();
+}
+
+void FieldView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (!columnsMeasured_) measureColumns();
+}
+
+// The meaning, last, takes the rest of the width.
+void FieldView::measureColumns() {
+    columnsMeasured_ = true;
+    for (const int column : {Offset, Hex, Name}) resizeColumnToContents(column);
 }
 
 void FieldView::clear() { model_->setFields({}, {}); }

@@ -41,6 +41,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -292,7 +293,9 @@ void TForm1::setUpTable() {
     lv1->horizontalHeader()->setStretchLastSection(false);
     lv1->setTextElideMode(Qt::ElideRight);
     lv1->setItemDelegate(new ElidedCellTips(lv1));
-    fitColumns();
+    lv1->horizontalHeader()->setResizeContentsPrecision(0); // the rows in view
+    measureCaptions();
+    measureColumns();
 }
 
 void TForm1::setUpShortcuts() {
@@ -454,7 +457,8 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
     if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
     records->setRows(frame.rows, tips);
-    fitColumns();
+    lv1->scrollToTop(); // a new frame is read from its first record, and measured there
+    measureColumns();
 
     lbl2->setText(frame.mdh);
     stale->showCurrent(frame.identity);
@@ -469,15 +473,38 @@ void TForm1::clearTable() {
     forgetBytePlaces();
 }
 
+// Measured once per analysis, from the rows in view: measuring the text of
+// every cell was most of what «Анализ» cost. The widths stay until the next
+// analysis, so resizing or scrolling never makes them jump.
+// The captions, which never change, are measured once the window's fonts
+// are set and again when it is shown.
+//
+// A cell is one line of text between the style's margins: its width is the
+// text's advance, which costs a fraction of the layout that Qt's own measure
+// makes of every cell.
+void TForm1::measureColumns() {
+    naturalWidths = captionWidths;
+    const QFontMetrics metrics = lv1->fontMetrics();
+    const int margins =
+        2 * (lv1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv1) + 1) + (lv1->showGrid() ? 1 : 0);
+    const int last = lv1->rowAt(lv1->viewport()->height() - 1);
+    const int end = last < 0 ? records->rowCount() : last + 1;
+    for (int row = std::max(lv1->rowAt(0), 0); row < end; ++row)
+        for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) {
+            int& width = naturalWidths[static_cast<std::size_t>(column)];
+            width = std::max(width, metrics.horizontalAdvance(records->index(row, column).data().toString()) + margins);
+        }
+    fitColumns();
+}
+
+void TForm1::measureCaptions() {
+    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column)
+        captionWidths[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
+}
+
 void TForm1::fitColumns() {
-    lv1->resizeColumnsToContents();
-    std::array<int, RecordTableModel::ShownColumnCount> natural{};
-    std::array<int, RecordTableModel::ShownColumnCount> captions{};
-    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) {
-        natural[static_cast<std::size_t>(column)] = lv1->columnWidth(column);
-        captions[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
-    }
-    const QList<int> widths = FitColumnWidths(natural, captions, ColumnWidthLimits, lv1->viewport()->width());
+    const QList<int> widths =
+        FitColumnWidths(naturalWidths, captionWidths, ColumnWidthLimits, lv1->viewport()->width());
     for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
 }
 
@@ -498,6 +525,11 @@ void TForm1::forgetBytePlaces() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lv1->viewport()) {
+        // Before the window is shown the table has no height and no rows in view.
+        if (event->type() == QEvent::Show) {
+            measureCaptions();
+            measureColumns();
+        }
         if (event->type() == QEvent::Resize) fitColumns();
         return QWidget::eventFilter(watched, event);
     }
@@ -531,6 +563,8 @@ void TForm1::highlightBytes() {
         if (pointedField >= 0)
             AddSelections(selections, mmo2->document(), bytePlaces->fields.value(pointedField), PointedColour);
     }
+    // Every analysis drops the light; when there was none, the dump need not be painted again.
+    if (selections.isEmpty() && mmo2->extraSelections().isEmpty()) return;
     mmo2->setExtraSelections(selections);
 }
 
