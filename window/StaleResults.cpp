@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 // A style sheet of the control's own, since the window's style sheet sets
