@@ -11,6 +11,7 @@
 #include "SavedAnalysis.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSaveFile>
@@ -80,12 +81,6 @@ void FileCommands::addMenus(QMenuBar* menuBar) {
         {frames, text::CompareCommand, QKeySequence(Qt::CTRL | Qt::Key_D), &FileCommands::compare, "compareFrames"},
     };
     for (const Command& command : commands) {
-        if (command.run == &FileCommands::quit) {
-            files->addSeparator();
-            recent = new RecentFiles(files->addMenu(text::RecentMenu), [this](const QString& path) { openFile(path); });
-            recent->setObjectName(QStringLiteral("recentFiles"));
-            files->addSeparator();
-        }
         QAction* action = command.menu->addAction(command.caption);
         action->setObjectName(QString::fromLatin1(command.name));
         action->setShortcut(command.keys);
@@ -94,6 +89,13 @@ void FileCommands::addMenus(QMenuBar* menuBar) {
         window->addAction(action);
         connect(action, &QAction::triggered, this, command.run);
     }
+    // The files opened last stand between saving and «Выход», set apart.
+    QAction* quitAction = files->actions().constLast();
+    auto* recentMenu = new QMenu(text::RecentMenu, files);
+    files->insertSeparator(quitAction);
+    files->insertMenu(quitAction, recentMenu);
+    files->insertSeparator(quitAction);
+    recent = new RecentFiles(recentMenu, [this](const QString& path) { openFile(path); });
 }
 
 QString FileCommands::ask(PathQuestion::Purpose purpose, const QString& title, const QString& filters) {

@@ -400,9 +400,9 @@ void TForm1::btn1Click() {
     showReport(analysis.Report(), *analysis.dump, dumpText);
 }
 
-// The specified keep rule stands: a rejected frame leaves the header box and
-// the MDH byte, a text that is no dump the table too. What is kept is marked
-// as the previous frame's; a text that is no dump has no fields to list.
+// A rejected frame leaves the header box and the MDH byte as they were, a
+// text that is no dump the table too, as the window always has. What is kept
+// is marked as the previous frame's; a text that is no dump has no fields to list.
 void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
     QList<QWidget*> kept = {mmo3, lbl2};
     QString detail = report::FailureDetail(analysis);
