@@ -10,10 +10,10 @@ QString FailureDetail(const Analysis& analysis) {
     const auto failed = std::find_if(map.fields.rbegin(), map.fields.rend(),
                                      [](const mbus::Field& field) { return field.mismatch.has_value(); });
     if (failed == map.fields.rend()) return {};
-    return QStringLiteral("%1, смещение %2 (от 0): ожидалось %3, получено %4")
+    return QStringLiteral("%1, смещение %2 (от 0): %3")
         .arg(QString::fromStdString(failed->name))
         .arg(failed->offset)
-        .arg(QString::fromStdString(failed->mismatch->expected), QString::fromStdString(failed->mismatch->found));
+        .arg(QString::fromStdString(failed->meaning));
 }
 
 } // namespace report
