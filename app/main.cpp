@@ -3,6 +3,7 @@
 
 #include "FrameReport.h"
 #include "Notice.h"
+#include "QtTranslations.h"
 #include "Style.h"
 #include "Unit1.h"
 #include "WindowTexts.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    InstallQtTranslations(app);
     if (!ApplyIcebergClassico())
         ShowNotice(nullptr, {Notice::Kind::Error, report::ErrorBoxText(report::window_text::StyleNotLoaded)});
     TForm1 Form1;

@@ -10,7 +10,10 @@
 // its first paint all lie inside it. Both ends read the same monotonic clock.
 //
 // `window_timings --analyses N` only presses «Анализ» N times on that frame,
-// each followed by the repaint, for instructions.sh to count.
+// each followed by the repaint, for instructions.sh to count;
+// `window_timings --start-up` only times the start-up and exits 2 when main()
+// to the first painted window is over its budget, for instructions.sh to
+// fail on.
 
 #include "FrameBuilder.h"
 #include "Notice.h"
@@ -39,7 +42,8 @@ constexpr char LaunchedAtVariable[] = "ZORVIK_LAUNCHED_AT_NS";
 constexpr int StartUpRuns = 7;
 constexpr int AnalysisRuns = 21;
 constexpr double StartUpBudgetMs = 300;
-constexpr double AnalysisBudgetMs = 10;
+constexpr double MainToPaintBudgetMs = 150;
+constexpr double AnalysisBudgetMs = 5;
 constexpr int PasteRuns = 3;
 constexpr double PasteBudgetMs = 200;
 
@@ -55,11 +59,13 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void Report(const char* label, const std::vector<double>& ms, double budgetMs) {
+// Returns whether the median is within the budget.
+bool Report(const char* label, const std::vector<double>& ms, double budgetMs) {
     const double median = Median(ms);
     std::printf("%s: median %.2f ms of %zu runs (%.2f .. %.2f)%s%.0f ms\n", label, median, ms.size(),
                 *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()),
                 median > budgetMs ? " -- OVER the budget of " : ", budget ", budgetMs);
+    return median <= budgetMs;
 }
 
 // Notes when the window's first paint has finished: the paint of the window
@@ -101,7 +107,9 @@ int ShowFirstWindow(int argc, char** argv) {
     return 0;
 }
 
-bool TimeStartUp() {
+// False when the window did not start; within: whether main() to the first
+// painted window kept its budget.
+bool TimeStartUp(bool& within) {
     std::vector<double> fromLaunch;
     std::vector<double> fromMain;
     for (int run = 0; run < StartUpRuns; ++run) {
@@ -121,7 +129,7 @@ bool TimeStartUp() {
         fromMain.push_back(Milliseconds(main));
     }
     Report("Start-up, launch to first painted window", fromLaunch, StartUpBudgetMs);
-    std::printf("  of which main() to first painted window: median %.2f ms\n", Median(fromMain));
+    within = Report("  of which main() to first painted window", fromMain, MainToPaintBudgetMs);
     return true;
 }
 
@@ -232,5 +240,10 @@ int main(int argc, char** argv) {
     if (!ApplyIcebergClassico()) return 1;
     if (argc == 3 && qstrcmp(argv[1], "--analyses") == 0)
         return PressAnalyse(QByteArray(argv[2]).toInt(), [](long long, long long) {}) ? 0 : 1;
-    return TimeStartUp() && TimeAnalysis() && TimePastes() ? 0 : 1;
+    bool startUpWithin = true;
+    if (argc == 2 && qstrcmp(argv[1], "--start-up") == 0) {
+        if (!TimeStartUp(startUpWithin)) return 1;
+        return startUpWithin ? 0 : 2;
+    }
+    return TimeStartUp(startUpWithin) && TimeAnalysis() && TimePastes() ? 0 : 1;
 }

@@ -85,7 +85,17 @@ if [ -x "$build/bench/window_timings" ]; then
   presses=20
   few=$(instructions "$build/bench/window_timings" --analyses "$presses")
   many=$(instructions "$build/bench/window_timings" --analyses "$((2 * presses))")
-  report "«Анализ» in the window, 261-byte frame" press "$presses" "$few" "$many"
+  report "«Анализ» in the window, 261-byte frame" press "$presses" "$few" "$many" 25000000
+  # Start-up is a time, not a count: it is held here so that this check
+  # fails on it too (window_timings exits 2 when it is over its budget).
+  status=0
+  "$build/bench/window_timings" --start-up || status=$?
+  if [ "$status" -eq 2 ]; then
+    over=1
+  elif [ "$status" -ne 0 ]; then
+    echo "instructions.sh: the window did not start" >&2
+    exit 1
+  fi
 fi
 
 if [ "$over" -ne 0 ]; then

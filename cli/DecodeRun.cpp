@@ -1,9 +1,11 @@
 #include "DecodeRun.h"
 
 #include "CheckedWrite.h"
+#include "FailureDetail.h"
 #include "Formatting.h"
 #include "FrameFinder.h"
 #include "LineReader.h"
+#include "LogOrDump.h"
 #include "Utf8Text.h"
 
 #include <QFile>
@@ -159,6 +161,7 @@ void DecodeRun::Decode(QByteArrayView text, const Place& place) {
     if (!analysis.Accepted()) {
         status_ = std::max(status_, 1);
         Complain(analysis.ErrorText(), place);
+        ExplainRefusal(analysis, text, place);
         return;
     }
     if (const int trailing = analysis.dump->TrailingBytes(); trailing > 0)
@@ -169,6 +172,16 @@ void DecodeRun::Decode(QByteArrayView text, const Place& place) {
     if (const std::string warning = report::HeaderWarningUtf8(*analysis.decoder); !warning.empty())
         Complain(warning, place);
     if (const std::string warning = report::ScanWarningUtf8(*analysis.decoder); !warning.empty()) Complain(warning, place);
+}
+
+// After the message as raised, the line that says more: what the frame's
+// field held against what it should, or, for a text that is no dump, that a
+// log reader finds frames in it.
+void DecodeRun::ExplainRefusal(const report::Analysis& analysis, QByteArrayView text, const Place& place) {
+    if (const QString detail = report::FailureDetail(analysis); !detail.isEmpty()) return Complain(detail, place);
+    if (analysis.dump || layout_ == InputLayout::Log) return;
+    if (const qsizetype frames = report::FramesInLog(text); frames > 0)
+        Complain(QStringLiteral("%1 M-Bus frame(s) found in it read as a log: --find reads them").arg(frames), place);
 }
 
 // A dump refused before it could be read still gives its JSON object, so

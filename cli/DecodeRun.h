@@ -63,6 +63,7 @@ private:
     void FindFrames(QIODevice& device, const QString& file);
     void Decode(QByteArrayView text, const Place& place);
     void Rejected(const std::string& message, const Place& place);
+    void ExplainRefusal(const report::Analysis& analysis, QByteArrayView text, const Place& place);
     void Complain(std::string_view message, const Place& place); // message in UTF-8
     void Complain(const QString& message, const Place& place);
     void FlushWhenFull();

@@ -20,8 +20,9 @@ if(PROJECT_IS_TOP_LEVEL)
   set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   if(ZORVIK_BUILD_TOOLS)
-    # The window's stand-in for its Windows font.
+    # The window's stand-in for its Windows font; Qt's dialogs and menus in Russian.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
   endif()
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   include(CPack)

@@ -3,6 +3,7 @@
 #include "Formatting.h"
 
 #include <QList>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,10 +23,19 @@ QString FieldMeaningText(const mbus::Field& field) {
     return (field.mismatch ? QStringLiteral("ОШИБКА: ") : QString()) + QString::fromStdString(field.meaning);
 }
 
-QString PointedByteText(int offset, int bytesRead, const mbus::Field* field) {
-    const QString where = QStringLiteral("байт %1 из %2 · ").arg(offset + 1).arg(bytesRead);
+// The meanings write a number's fraction after a point between digits; dates
+// are written with hyphens and times with colons, so no other point stands so.
+QString FieldMeaningText(const mbus::Field& field, const QLocale& locale) {
+    static const QRegularExpression DecimalPoint(QStringLiteral(R"((?<=\d)\.(?=\d))"));
+    QString meaning = FieldMeaningText(field);
+    if (locale.decimalPoint() != QLatin1String(".")) meaning.replace(DecimalPoint, locale.decimalPoint());
+    return meaning;
+}
+
+QString PointedByteText(int offset, int bytesRead, const mbus::Field* field, const QLocale& locale) {
+    const QString where = QStringLiteral("смещение %1 (от 0) из %2 · ").arg(offset).arg(bytesRead);
     if (!field) return where + QStringLiteral("не разобран");
-    return where + QString::fromStdString(field->name) + QStringLiteral(" — ") + FieldMeaningText(*field);
+    return where + QString::fromStdString(field->name) + QStringLiteral(" — ") + FieldMeaningText(*field, locale);
 }
 
 QString ExplainText(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {

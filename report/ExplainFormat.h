@@ -4,6 +4,7 @@
 
 #include "FieldMap.h"
 
+#include <QLocale>
 #include <QString>
 
 #include <cstdint>
@@ -14,12 +15,17 @@ namespace report {
 // A field's meaning as the tool shows it: the failing field of a rejected
 // frame begins with "ОШИБКА: ".
 [[nodiscard]] QString FieldMeaningText(const mbus::Field& field);
+// The same for the window, its numbers with the decimal mark of the regional
+// settings as the record table writes them ("21,49 гр.С"); explain and JSON
+// stay with the point.
+[[nodiscard]] QString FieldMeaningText(const mbus::Field& field, const QLocale& locale);
 
-// The line under the dump box for the byte at a 0-based offset, counted from
-// 1 as the record table's tips count: "байт 61 из 121 · 7: данные — значение
-// 21.49 гр.С (2149 × 0.01)"; a byte outside every field (after a rejected
-// frame's failure) is "не разобран".
-[[nodiscard]] QString PointedByteText(int offset, int bytesRead, const mbus::Field* field);
+// The line under the dump box for the byte at an offset, counted from 0 as
+// everywhere: "смещение 60 (от 0) из 121 · 7: данные — значение 21,49 гр.С
+// (2149 × 0,01)"; a byte outside every field (after a rejected frame's
+// failure) is "не разобран".
+[[nodiscard]] QString PointedByteText(int offset, int bytesRead, const mbus::Field* field,
+                                      const QLocale& locale = QLocale());
 
 // bytes: the bytes the map was made of. A rejected frame's failing field is
 // its last line, its meaning saying what was expected and what was found.

@@ -10,7 +10,10 @@ inline const QString FileMenu = QStringLiteral("&Файл");
 inline const QString OpenCommand = QStringLiteral("&Открыть…");
 inline const QString SaveAnalysisCommand = QStringLiteral("&Сохранить анализ…");
 inline const QString SaveListCommand = QStringLiteral("Сохранить &список кадров…");
+inline const QString RecentMenu = QStringLiteral("&Недавние файлы");
+inline const QString QuitCommand = QStringLiteral("В&ыход");
 inline const QString FramesMenu = QStringLiteral("&Кадры");
+inline const QString FindFramesCommand = QStringLiteral("&Найти кадры в дампе");
 inline const QString CompareCommand = QStringLiteral("С&равнить два кадра");
 inline const QString CancelLoading = QStringLiteral("Отмена");
 
@@ -18,9 +21,12 @@ inline const QString OpenTitle = QStringLiteral("Открыть журнал и�
 inline const QString SaveAnalysisTitle = QStringLiteral("Сохранить анализ");
 inline const QString SaveListTitle = QStringLiteral("Сохранить список кадров");
 inline const QString OpenFilters = QStringLiteral("Журналы и дампы (*.txt *.log *.hex *.csv);;Все файлы (*)");
-inline const QString AnalysisFilters = QStringLiteral("Текст (*.txt);;TSV (*.tsv);;JSON (*.json)");
+inline const QString AnalysisFilters = QStringLiteral(
+    "Текст (*.txt);;TSV (*.tsv);;CSV (*.csv);;JSON (*.json);;Пояснение по байтам (*.explain.txt)");
 inline const QString ListFilters = QStringLiteral("TSV (*.tsv);;JSON Lines (*.jsonl)");
 inline const QString DroppedText = QStringLiteral("перетащенный текст");
+inline const QString PastedText = QStringLiteral("вставленный текст");
+inline const QString DumpBoxText = QStringLiteral("поле дампа");
 
 inline QString Reading(const QString& name) { return QStringLiteral("Чтение «%1»: %p%").arg(name); }
 inline QString ListTitle(const QString& name, qsizetype frames) {
@@ -41,6 +47,11 @@ inline QString LinesCut(const QString& name, qint64 lines, qint64 limit) {
 }
 inline QString CannotWrite(const QString& name, const QString& why) {
     return QStringLiteral("Не удалось записать «%1»: %2").arg(name, why);
+}
+inline QString UnknownSuffix(const QString& name) {
+    return QStringLiteral("Не сохранено: формат файла «%1» неизвестен; анализ сохраняется в файлы .txt, .tsv, .csv, "
+                          ".json и .explain.txt")
+        .arg(name);
 }
 inline const QString NothingAnalysed = QStringLiteral("Сохранять нечего: анализа ещё не было");
 inline const QString NoList = QStringLiteral("Сохранять нечего: список кадров пуст");

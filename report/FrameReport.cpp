@@ -156,7 +156,7 @@ QList<mbus::FrameSpan> RecordRanges(const mbus::TMbusHelper& decoder) {
 }
 
 QString RecordBytesText(mbus::FrameSpan range, int bytesRead) {
-    return QStringLiteral("байты %1–%2 из %3").arg(range.offset + 1).arg(range.offset + range.size).arg(bytesRead);
+    return QStringLiteral("смещения %1–%2 (от 0) из %3").arg(range.offset).arg(range.offset + range.size - 1).arg(bytesRead);
 }
 
 QList<TokenSpan> TextSpans(const HexDump& dump, QStringView text, mbus::FrameSpan range) {

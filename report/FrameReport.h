@@ -147,7 +147,8 @@ void AppendHeaderLines(OutputCursor& out, const mbus::VDS_FixedDataRecordHeader&
 // decoder read it.
 [[nodiscard]] QList<mbus::FrameSpan> RecordRanges(const mbus::TMbusHelper& decoder);
 
-// "байты 19–24 из 121": where a record lies, 1-based, among the bytes read.
+// "смещения 18–23 (от 0) из 121": where a record lies among the bytes read,
+// its first and last byte's offsets counted from 0, as every place is.
 [[nodiscard]] QString RecordBytesText(mbus::FrameSpan range, int bytesRead);
 
 // Where frame bytes stand in the text they were read from: one span per line,

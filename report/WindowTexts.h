@@ -24,6 +24,17 @@ inline const QStringList FieldColumnCaptions = {QStringLiteral("Смещение
                                                 QStringLiteral("Поле"), QStringLiteral("Смысл")};
 inline const QString StyleNotLoaded = QStringLiteral("Не удалось загрузить стиль «Iceberg Classico»");
 
+// Over the results kept from the frame before a refusal, greyed.
+[[nodiscard]] inline QString PreviousFrameShown(const QString& frame) {
+    return QStringLiteral("Серым — результаты предыдущего кадра (%1), не этого").arg(frame);
+}
+
+// Under a refusal of a text that is no dump but holds frames as a log does.
+[[nodiscard]] inline QString FramesInTextHint(qsizetype frames) {
+    return QStringLiteral("В тексте кадров M-Bus: %1 — «Кадры → Найти кадры в дампе» (Ctrl+L) покажет их списком")
+        .arg(frames);
+}
+
 // "Зорвик 29.11.2019": the caption, a blank and the day in the short date format.
 [[nodiscard]] inline QString CaptionWithDate(const QString& caption, QDate day, const QLocale& locale = QLocale()) {
     return caption + QLatin1Char(' ') + locale.toString(day, QLocale::ShortFormat);

@@ -31,10 +31,13 @@ TEST(ZorvikDecodeFind, NamesEachFrameOfALogByLineAndByteInEveryFormat) {
     const LoggedFrame& bad = log.frames[2];
     const Bytes answer = mixed_log::Answer(3);
     const std::uint8_t sum = answer[answer.size() - 2];
-    EXPECT_EQ(json.err, QStringLiteral("zorvik-decode: line %1, byte %2: Ошибка CRC: ожидалось %3 получено %4.\n")
+    EXPECT_EQ(json.err, QStringLiteral("zorvik-decode: line %1, byte %2: Ошибка CRC: ожидалось %3 получено %4.\n"
+                                       "zorvik-decode: line %1, byte %2: Контрольная сумма, смещение %5 (от 0): сумма байтов "
+                                       "от C до конца данных по модулю 256: ожидалось %3, получено %4\n")
                             .arg(bad.line)
                             .arg(bad.byte)
-                            .arg(QString::asprintf("%02X", sum), QString::asprintf("%02X", sum ^ 0xFF)));
+                            .arg(QString::asprintf("%02X", sum), QString::asprintf("%02X", sum ^ 0xFF))
+                            .arg(answer.size() - 2));
 
     const Result tsv = Decode({"--find", "-f", "tsv"}, log.text);
     const QStringList rows = tsv.out.split('\n', Qt::SkipEmptyParts);

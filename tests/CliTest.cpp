@@ -99,7 +99,9 @@ TEST(ZorvikDecode, BatchModeDecodesEachLineOnItsOwn) {
     EXPECT_EQ(object(2)["bytes_read"].toInt(), 121);
     EXPECT_EQ(object(3)["line"].toInt(), 6);
     EXPECT_EQ(r.err, "zorvik-decode: line 3: ''$zz'' is not a valid integer value.\n"
-                     "zorvik-decode: line 4: Ошибка CRC: ожидалось 71 получено 70.\n");
+                     "zorvik-decode: line 4: Ошибка CRC: ожидалось 71 получено 70.\n"
+                     "zorvik-decode: line 4: Контрольная сумма, смещение 119 (от 0): сумма байтов от C до конца данных по "
+                     "модулю 256: ожидалось 71, получено 70\n");
 
     const Result tsv = Decode({"--lines", "-f", "tsv"}, input);
     const QStringList rows = tsv.out.split('\n', Qt::SkipEmptyParts);
@@ -121,7 +123,11 @@ TEST(ZorvikDecode, RejectedFramesAndUnreadableInput) {
     const Case cases[] = {
         {"failed parse prints nothing", {}, "68 G1", 1, "", "zorvik-decode: ''$G1'' is not a valid integer value.\n"},
         {"rejected frame keeps the byte count", {}, "", 1, "Число байт в пакете 0 указанный размер 6\n",
-         "zorvik-decode: 0 и/или 3 байт <> $68.\n"},
+         "zorvik-decode: 0 и/или 3 байт <> $68.\n"
+         "zorvik-decode: Старт, смещение 0 (от 0): стартовый байт длинного кадра: ожидалось 68; байта нет\n"},
+        {"a log refused as a dump tells of --find", {}, "2026-12-01 10:00:00 " + HexText(LongFrameWith({})), 1, "",
+         "zorvik-decode: ''$2026-12-01'' is not a valid integer value.\n"
+         "zorvik-decode: 1 M-Bus frame(s) found in it read as a log: --find reads them\n"},
         {"too many bytes", {}, QByteArray("00 ").repeated(262), 1, "",
          "zorvik-decode: Слишком много байт: пакет M-Bus не длиннее 261 байта.\n"},
         {"stopped scan warns",

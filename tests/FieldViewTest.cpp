@@ -5,7 +5,9 @@
 #include "WindowFixture.h"
 
 #include <QItemSelectionModel>
+#include <QLocale>
 #include <QMouseEvent>
+#include <QTabWidget>
 #include <QTextEdit>
 
 namespace {
@@ -48,7 +50,7 @@ protected:
 TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     Analyse(Sample());
     PointAt(QStringLiteral("65 08"));
-    EXPECT_EQ(lblByte().text(), "байт 61 из 121 · 7: данные — значение 21.49 гр.С (2149 × 0.01)");
+    EXPECT_EQ(lblByte().text(), "смещение 60 (от 0) из 121 · 7: данные — значение 21.49 гр.С (2149 × 0.01)");
     EXPECT_EQ(HighlightedTexts(), QStringList{"65 08"});
     for (int row = 0; row < rows(); ++row) EXPECT_EQ(Marked(lv1(), row), row == 6) << row;
     const int fieldRow = 14 + 4 + 5 + 4 * 3 + 2; // frame fields, records 1 to 6, DIF and VIF of record 7
@@ -56,7 +58,7 @@ TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     EXPECT_EQ(fieldView().model()->index(fieldRow, 2).data().toString(), "7: данные");
 
     PointAt(QStringLiteral("D4 4E"));
-    EXPECT_EQ(lblByte().text(), "байт 12 из 121 · Производитель — производитель «SVT» (три буквы по 5 бит, младший байт первым)");
+    EXPECT_EQ(lblByte().text(), "смещение 11 (от 0) из 121 · Производитель — производитель «SVT» (три буквы по 5 бит, младший байт первым)");
     for (int row = 0; row < rows(); ++row) EXPECT_FALSE(Marked(lv1(), row)) << row;
 
     PointAtPoint(QPoint(mmo2().viewport()->width() - 2, mmo2().viewport()->height() - 2)); // beside the text
@@ -66,6 +68,20 @@ TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     EXPECT_EQ(lblByte().text(), "");
     EXPECT_TRUE(HighlightedTexts().isEmpty());
     EXPECT_FALSE(Marked(fieldView(), fieldRow));
+}
+
+// The line under the dump and «Поля кадра» write numbers as the table does.
+TEST_F(FieldViewTest, MeaningsTakeTheDecimalMarkOfTheRegionalSettings) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Analyse(Sample());
+    EXPECT_EQ(Cell(6, 6), "21,49");
+    PointAt(QStringLiteral("65 08"));
+    EXPECT_EQ(lblByte().text(), "смещение 60 (от 0) из 121 · 7: данные — значение 21,49 гр.С (2149 × 0,01)");
+    const int fieldRow = 14 + 4 + 5 + 4 * 3 + 2;
+    EXPECT_EQ(fieldView().model()->index(fieldRow, 3).data().toString(), "значение 21,49 гр.С (2149 × 0,01)");
+    EXPECT_EQ(fieldView().model()->index(fieldRow, 0).data().toInt(), 60);
+    QLocale::setDefault(saved);
 }
 
 TEST_F(FieldViewTest, EditingTheDumpForgetsWhereTheBytesWere) {
@@ -88,6 +104,7 @@ TEST_F(FieldViewTest, TheFieldViewListsEveryFieldAndLightsTheSelectedOnes) {
         EXPECT_FALSE(fields.index(row, 3).data().toString().isEmpty());
     }
     EXPECT_EQ(next, 121);
+    Child<QTabWidget>("tabs").setCurrentWidget(&fieldView());
     fieldView().selectionModel()->select(fields.index(7, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     EXPECT_EQ(fields.index(7, 2).data().toString(), "ID");
     EXPECT_EQ(HighlightedTexts(), QStringList{"17 43 26 09"});
@@ -107,10 +124,10 @@ TEST_F(FieldViewTest, ARejectedFrameShowsItsFieldsUpToTheFailure) {
               "ОШИБКА: сумма байтов от C до конца данных по модулю 256: ожидалось 71, получено 70");
     EXPECT_TRUE(fields.index(last, 3).data(Qt::ForegroundRole).isValid());
     PointAt(QStringLiteral("70 16"));
-    EXPECT_EQ(lblByte().text(), "байт 120 из 121 · Контрольная сумма — ОШИБКА: сумма байтов от C до конца данных по "
+    EXPECT_EQ(lblByte().text(), "смещение 119 (от 0) из 121 · Контрольная сумма — ОШИБКА: сумма байтов от C до конца данных по "
                                 "модулю 256: ожидалось 71, получено 70");
     PointAt(dump.lastIndexOf(u"16"));
-    EXPECT_EQ(lblByte().text(), "байт 121 из 121 · не разобран");
+    EXPECT_EQ(lblByte().text(), "смещение 120 (от 0) из 121 · не разобран");
 }
 
 } // namespace

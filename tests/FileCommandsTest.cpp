@@ -12,7 +12,9 @@
 #include <QAction>
 #include <QDir>
 #include <QDropEvent>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QJsonDocument>
@@ -338,6 +340,71 @@ TEST_F(FileCommandsTest, DroppedFilesAndTextAreRead) {
     EXPECT_EQ(mmo2().toPlainText(), dump);
 }
 
+// A log, pasted into the dump box or dropped on the window, in any notation a
+// log reader takes, reaches the list; a single frame goes into the dump box
+// and is analysed, as when a file of one frame is opened.
+TEST_F(FileCommandsTest, PastedAndDroppedLogsReachTheListInEveryNotation) {
+    const Bytes frame = AnswerWithVolume(7);
+    QStringList prefixed;
+    for (const std::uint8_t byte : frame) prefixed.append(QStringLiteral("0x%1").arg(byte, 2, 16, QLatin1Char('0')));
+    struct Case {
+        const char* name;
+        QString text;
+        int frames; // 1: into the dump box
+    };
+    const Case cases[] = {
+        {"0x and commas", prefixed.join(QStringLiteral(", ")), 1},
+        {"run together", HexText(frame).remove(u' '), 1},
+        {"behind a time stamp", QStringLiteral("2026-12-01 10:00:00 RX: ") + HexText(frame), 1},
+        {"time-stamped lines", QString::fromLatin1(LogOf(3)), 3},
+        {"one dump a line", HexText(frame) + u'\n' + HexText(AnswerWithVolume(8)) + u'\n', 2},
+        {"2,000 lines", QString::fromLatin1(LogOf(2'000)), 2'000},
+    };
+    const std::function<void(const QString&)> ways[] = {
+        [this](const QString& text) {
+            mmo2().selectAll();
+            QGuiApplication::clipboard()->setText(text);
+            mmo2().paste();
+        },
+        [this](const QString& text) {
+            QMimeData mime;
+            mime.setText(text);
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&form, &enter);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&form, &drop);
+        },
+    };
+    const char* wayNames[] = {"pasted", "dropped"};
+    for (int way = 0; way < 2; ++way)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(wayNames[way]) + ": " + c.name);
+            mmo2().setPlainText(Sample());
+            notices.clear();
+            ways[way](c.text);
+            WaitForLoad();
+            EXPECT_TRUE(notices.empty());
+            if (c.frames == 1) {
+                EXPECT_EQ(mmo2().toPlainText(), HexText(frame));
+                EXPECT_EQ(Cell(0, 5), "07000000");
+            } else {
+                EXPECT_EQ(List().model()->rowCount(), c.frames);
+                EXPECT_EQ(mmo2().toPlainText(), Sample());
+            }
+        }
+}
+
+// What the dump box holds, read as a log: for a text «Анализ» refuses.
+TEST_F(FileCommandsTest, TheFramesInTheDumpBoxCanBeListed) {
+    Analyse(QString::fromLatin1(LogOf(4)));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].notice.detail,
+              "В тексте кадров M-Bus: 4 — «Кадры → Найти кадры в дампе» (Ctrl+L) покажет их списком");
+    QTest::keyClick(&mmo2(), Qt::Key_L, Qt::ControlModifier);
+    WaitForLoad();
+    EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«поле дампа»: кадров 4");
+}
+
 TEST_F(FileCommandsTest, ComparesTwoRowsOrTheLastTwoAnalyses) {
     const QLocale saved;
     QLocale::setDefault(QLocale::c());
@@ -379,14 +446,18 @@ struct Saved {
     const char* format; // zorvik-decode's
 };
 
-QByteArray DecodedByTheCommandLine(const QString& dump, const char* format) {
+// What zorvik-decode reports for the dump: its output, and but in JSON, whose
+// error object carries them, its messages without its name before them.
+QByteArray ReportedByTheCommandLine(const QString& dump, const char* format) {
     QProcess process;
     SetLanguage(process, "ru_RU.UTF-8");
     process.start(ZORVIK_DECODE, {"-f", format});
     process.write(dump.toUtf8());
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(60'000));
-    return process.readAllStandardOutput();
+    QByteArray reported = process.readAllStandardOutput();
+    if (QByteArrayView(format) != "json") reported += process.readAllStandardError().replace("zorvik-decode: ", "");
+    return reported;
 }
 
 } // namespace
@@ -400,8 +471,8 @@ TEST_F(FileCommandsTest, SavesTheAnalysisAsZorvikDecodeWritesIt) {
 
     QString badChecksum = Sample();
     badChecksum.replace(QStringLiteral("71 16"), QStringLiteral("70 16"));
-    const Saved formats[] = {{"txt", "text"}, {"tsv", "tsv"}, {"json", "json"}};
-    for (const QString& dump : {Sample(), badChecksum}) {
+    const Saved formats[] = {{"txt", "text"}, {"tsv", "tsv"}, {"json", "json"}, {"explain.txt", "explain"}};
+    for (const QString& dump : {Sample(), badChecksum, QStringLiteral("68 G1")}) {
         Analyse(dump);
         for (const Saved& format : formats) {
             SCOPED_TRACE(format.suffix);
@@ -409,11 +480,68 @@ TEST_F(FileCommandsTest, SavesTheAnalysisAsZorvikDecodeWritesIt) {
             QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
             ASSERT_FALSE(questions.empty());
             EXPECT_EQ(questions.back().purpose, PathQuestion::Purpose::Save);
-            EXPECT_EQ(Read(answer), DecodedByTheCommandLine(dump, format.format));
+            EXPECT_EQ(Read(answer), ReportedByTheCommandLine(dump, format.format));
             EXPECT_FALSE(Read(answer).isEmpty());
         }
     }
     QLocale::setDefault(saved);
+}
+
+// For spreadsheets: the table's cells in the regional settings, a cell with
+// a comma or a quote in quotes, CR LF after each record (RFC 4180).
+TEST_F(FileCommandsTest, SavesTheTableAsCommaSeparatedValues) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Analyse(LongFrameWith({0x02, 0x59, 0x65, 0x08, 0x0D, 0xFD, 0x0E, 0x03, 0x22, 0x2C, 0x41}));
+    const QString csv = folder.filePath("table.CSV");
+    Files().saveAnalysis(csv);
+    const QList<QByteArray> records = Read(csv).split('\n');
+    ASSERT_EQ(records.size(), 4);
+    EXPECT_TRUE(records[0].startsWith("N,DIF,DIFE,VIF,VIFE,Value,Val*Mult,Описание,Ед.изм.,Mult,SU,TF,STR,FNC,DType,"));
+    EXPECT_EQ(records[1], "1,02,,59,,6508,\"21,49\",Темп-ра подачи,гр.С,\"0,01\",0,0,0,0,vtSmallInt,"
+                          "температура подачи,\"21,49 °C\"\r");
+    EXPECT_TRUE(records[2].contains(",\"A,\"\"\",")) << records[2].toStdString();
+    EXPECT_TRUE(records[2].endsWith("\r"));
+    EXPECT_EQ(records[3], "");
+    QLocale::setDefault(saved);
+}
+
+TEST_F(FileCommandsTest, AnUnknownSuffixIsRefusedAndWritesNothing) {
+    Analyse(Sample());
+    for (const char* name : {"analysis.xlsx", "analysis", "analysis.explain"}) {
+        SCOPED_TRACE(name);
+        notices.clear();
+        Files().saveAnalysis(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].notice.text,
+                  QStringLiteral("Не сохранено: формат файла «%1» неизвестен; анализ сохраняется в файлы .txt, .tsv, "
+                                 ".csv, .json и .explain.txt.")
+                      .arg(QString::fromLatin1(name)));
+        EXPECT_FALSE(QFile::exists(folder.filePath(QString::fromLatin1(name))));
+    }
+}
+
+TEST_F(FileCommandsTest, RecentFilesAreListedNewestFirstAndOpenAgain) {
+    WindowSettings()->remove(RecentKey);
+    const QString first = Write("first.log", LogOf(2));
+    const QString second = Write("second.log", LogOf(3));
+    Open(first);
+    Open(second);
+    Open(first);
+    const auto listed = [](QWidget& window) {
+        QStringList names;
+        for (QAction* action : window.findChildren<QAction*>(QStringLiteral("recentFile"))) names.append(action->text());
+        return names;
+    };
+    EXPECT_EQ(listed(form), (QStringList{"&1 first.log", "&2 second.log"}));
+    TForm1 again([](const Notice&) {});
+    EXPECT_EQ(listed(again), (QStringList{"&1 first.log", "&2 second.log"}));
+
+    form.findChildren<QAction*>(QStringLiteral("recentFile")).at(1)->trigger();
+    WaitForLoad();
+    EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«second.log»: кадров 3");
+    EXPECT_EQ(listed(form).first(), "&1 second.log");
+    WindowSettings()->clear();
 }
 
 TEST_F(FileCommandsTest, SavesTheListAsTsvAndJsonLines) {

@@ -164,9 +164,9 @@ TEST(FrameReport, ErrorBoxAddsAFullStopAfterLettersAndDigits) {
 
 TEST(FrameReport, RecordBytesCountFromOneAmongTheBytesRead) {
     const FrameReport report = ReportOf(Sample, Dot);
-    EXPECT_EQ(RecordBytesText(report.recordRanges[0], 121), "байты 20–26 из 121");
-    EXPECT_EQ(RecordBytesText(report.recordRanges[11], 121), "байты 83–88 из 121");
-    EXPECT_EQ(RecordBytesText(report.recordRanges[15], 125), "байты 112–119 из 125");
+    EXPECT_EQ(RecordBytesText(report.recordRanges[0], 121), "смещения 19–25 (от 0) из 121");
+    EXPECT_EQ(RecordBytesText(report.recordRanges[11], 121), "смещения 82–87 (от 0) из 121");
+    EXPECT_EQ(RecordBytesText(report.recordRanges[15], 125), "смещения 111–118 (от 0) из 125");
 }
 
 TEST(FrameReport, MdhByteIsTheLastDataByteWhenOneIsLeftOver) {

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QItemSelectionModel>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTextEdit>
 
 #include <random>
@@ -142,9 +143,9 @@ TEST_F(HighlightTest, PointingAtTheHeaderBoxOrTheMdhLabelLightsTheirBytes) {
 TEST_F(HighlightTest, NumberCellTellsWhereTheRecordLies) {
     Analyse(Sample());
     const auto tip = [this](int row) { return lv1().model()->index(row - 1, 0).data(Qt::ToolTipRole).toString(); };
-    EXPECT_EQ(tip(1), "байты 20–26 из 121");
-    EXPECT_EQ(tip(12), "байты 83–88 из 121");
-    EXPECT_EQ(tip(16), "байты 112–119 из 121");
+    EXPECT_EQ(tip(1), "смещения 19–25 (от 0) из 121");
+    EXPECT_EQ(tip(12), "смещения 82–87 (от 0) из 121");
+    EXPECT_EQ(tip(16), "смещения 111–118 (от 0) из 121");
 }
 
 namespace {
@@ -226,4 +227,22 @@ TEST_F(HighlightTest, LitTokensReadBackAsTheRecordsBytes) {
             EXPECT_EQ(lit, records[static_cast<std::size_t>(r)]) << "record " << r + 1;
         }
     }
+}
+
+// A selection in the hidden tab cannot be seen, nor told apart from the
+// shown tab's in the dump: only the shown tab's lights its bytes.
+TEST_F(HighlightTest, EachTabLightsOnlyItsOwnSelection) {
+    Analyse(Sample());
+    auto& tabs = Child<QTabWidget>("tabs");
+    auto& fields = Child<QTableView>("fieldView");
+    SelectRows({12});
+    const int idRow = 7;
+    ASSERT_EQ(fields.model()->index(idRow, 2).data().toString(), "ID");
+    fields.selectionModel()->select(fields.model()->index(idRow, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(HighlightedTexts(), QStringList{"03 FD 17 01 41 00"});
+    tabs.setCurrentWidget(&fields);
+    EXPECT_EQ(HighlightedTexts(), QStringList{"17 43 26 09"});
+    tabs.setCurrentWidget(&lv1());
+    EXPECT_EQ(HighlightedTexts(), QStringList{"03 FD 17 01 41 00"});
 }

@@ -4,6 +4,7 @@
 
 #include "DumpText.h"
 #include "Notice.h"
+#include "QtPrinting.h"
 #include "SampleDump.h"
 #include "Unit1.h"
 
@@ -17,6 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+
+inline void PrintTo(const Notice& notice, std::ostream* os) {
+    *os << (notice.kind == Notice::Kind::Error ? "error " : "warning ") << '"' << notice.text.toStdString() << "\" / \""
+        << notice.detail.toStdString() << '"';
+}
 
 // A notice and what the window showed when it came.
 struct Recorded {

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTextBlock>
 #include <QToolTip>
 
@@ -78,8 +79,35 @@ TEST_F(WindowLayoutTest, AllColumnsFitAtTheDefaultSizeAndElidedCellsTellTheirTex
     const QRect number = lv1().visualRect(lv1().model()->index(0, 0)); // fits: the model's own tooltip
     QHelpEvent numberHelp(QEvent::ToolTip, number.center(), lv1().viewport()->mapToGlobal(number.center()));
     QCoreApplication::sendEvent(lv1().viewport(), &numberHelp);
-    EXPECT_EQ(QToolTip::text(), "байты 20–25 из 62");
+    EXPECT_EQ(QToolTip::text(), "смещения 19–24 (от 0) из 62");
     QToolTip::hideText();
+}
+
+// Widths come from the rows in view when the frame is analysed; scrolling,
+// resizing back and analysing the same frame again leave them as they were.
+TEST_F(WindowLayoutTest, ColumnWidthsDoNotJumpWhenScrolledResizedOrAnalysedAgain) {
+    const auto widths = [this] {
+        std::array<int, 16> all{};
+        for (int c = 0; c < 16; ++c) all[static_cast<std::size_t>(c)] = lv1().columnWidth(c);
+        return all;
+    };
+    Analyse(Sample());
+    const std::array<int, 16> analysed = widths();
+    EXPECT_GE(lv1().columnWidth(7), lv1().fontMetrics().horizontalAdvance(Cell(2, 7)));
+    lv1().scrollToBottom();
+    const QSize size = form.size();
+    form.resize(size + QSize(300, 0));
+    form.resize(size);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(widths(), analysed);
+    Analyse(Sample());
+    EXPECT_EQ(widths(), analysed);
+
+    // «Поля кадра», measured when it is first shown.
+    auto& fields = Child<QTableView>("fieldView");
+    Child<QTabWidget>("tabs").setCurrentWidget(&fields);
+    const QModelIndex name = fields.model()->index(7, 2);
+    EXPECT_GE(fields.columnWidth(2), fields.fontMetrics().horizontalAdvance(name.data().toString()));
 }
 
 TEST_F(WindowLayoutTest, AtTheSmallestSizeNoHeaderLineBreaks) {

@@ -128,19 +128,29 @@ TEST_F(WindowTest, FailuresShowTheErrorBoxAndLeaveThePreviousAnalysis) {
         const char* error;
         const char* mmo1; // at the error and after it
         int rows;         // left in the table
+        const char* detail; // the line under the message
     };
     QString badChecksum = Sample();
     badChecksum.replace(QStringLiteral("71 16"), QStringLiteral("70 16"));
+    QString prefixed = Sample().simplified();
+    prefixed.replace(QStringLiteral(" "), QStringLiteral(", 0x")).prepend(QStringLiteral("0x"));
     const Case cases[] = {
-        {"not a hex token", "68 G1 73", "''$G1'' is not a valid integer value.", "", 1},
+        {"not a hex token", "68 G1 73", "''$G1'' is not a valid integer value.", "", 1, ""},
         {"a NUL in a token", QStringLiteral("68 19") + QChar(0) + QStringLiteral(" 19 68"),
-         "''$19\\x00'' is not a valid integer value.", "", 1},
-        {"empty box", "", "0 и/или 3 байт <> $68.", "Число байт в пакете 0 указанный размер 6", 0},
+         "''$19\\x00'' is not a valid integer value.", "", 1, ""},
+        {"a frame written as a log writes it", prefixed, "''$0x68,'' is not a valid integer value.", "", 1,
+         "В тексте кадров M-Bus: 1 — «Кадры → Найти кадры в дампе» (Ctrl+L) покажет их списком"},
+        {"empty box", "", "0 и/или 3 байт <> $68.", "Число байт в пакете 0 указанный размер 6", 0,
+         "Старт, смещение 0 (от 0): стартовый байт длинного кадра: ожидалось 68; байта нет"},
         {"last byte missing", WithoutLastByte(Sample()),
          "Последний байт <> $16 или неверная длина пакета (байт 1, 2)",
-         "Число байт в пакете 120 указанный размер 121", 0},
+         "Число байт в пакете 120 указанный размер 121", 0,
+         "Стоп, смещение 120 (от 0): стоп-байт на месте L + 5 = 120; по длине L = 115 кадр занимает 121 байт, "
+         "а получено 120 байт: ожидалось 16; байта нет"},
         {"checksum", badChecksum, "Ошибка CRC: ожидалось 71 получено 70.",
-         "Число байт в пакете 121 указанный размер 121", 0},
+         "Число байт в пакете 121 указанный размер 121", 0,
+         "Контрольная сумма, смещение 119 (от 0): сумма байтов от C до конца данных по модулю 256: ожидалось 71, "
+         "получено 70"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +160,8 @@ TEST_F(WindowTest, FailuresShowTheErrorBoxAndLeaveThePreviousAnalysis) {
 
         Analyse(c.dump);
         ASSERT_EQ(notices.size(), 1u);
-        EXPECT_EQ(notices[0].notice, (Notice{Notice::Kind::Error, QString::fromUtf8(c.error)}));
+        EXPECT_EQ(notices[0].notice,
+                  (Notice{Notice::Kind::Error, QString::fromUtf8(c.error), QString::fromUtf8(c.detail)}));
         EXPECT_EQ(notices[0].mmo1, QString::fromUtf8(c.mmo1));
         EXPECT_EQ(mmo1().toPlainText(), QString::fromUtf8(c.mmo1));
         EXPECT_EQ(rows(), c.rows);

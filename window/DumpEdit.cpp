@@ -1,6 +1,7 @@
 #include "DumpEdit.h"
 
 #include "HexDump.h"
+#include "LogOrDump.h"
 
 #include <QMimeData>
 
@@ -12,8 +13,10 @@ bool DumpEdit::canInsertFromMimeData(const QMimeData* source) const {
 
 void DumpEdit::insertFromMimeData(const QMimeData* source) {
     if (!source->hasText()) return QPlainTextEdit::insertFromMimeData(source);
+    const QString text = source->text();
     try {
-        insertPlainText(report::DumpPaste(source->text()));
+        if (text.size() <= report::DumpLimit && report::ReadsAsLog(text)) return emit logPasted(text);
+        insertPlainText(report::DumpPaste(text));
     } catch (const std::exception& error) {
         emit pasteRefused(QString::fromUtf8(error.what()));
     }

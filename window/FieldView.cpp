@@ -44,10 +44,10 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
         case Offset: return static_cast<qulonglong>(field.offset);
         case Hex: return QString::fromStdString(mbus::FieldHex(bytes_, field));
         case Name: return QString::fromStdString(field.name);
-        case Meaning: return report::FieldMeaningText(field);
+        case Meaning: return report::FieldMeaningText(field, QLocale());
         default: return {};
         }
-    case Qt::ToolTipRole: return index.column() == Meaning ? report::FieldMeaningText(field) : QVariant();
+    case Qt::ToolTipRole: return index.column() == Meaning ? report::FieldMeaningText(field, QLocale()) : QVariant();
     case Qt::BackgroundRole: return index.row() == marked_ ? QVariant(PointedColour) : QVariant();
     case Qt::ForegroundRole: return field.mismatch ? QVariant(FailureColour) : QVariant();
     default: return {};
@@ -64,11 +64,27 @@ FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTabl
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setResizeContentsPrecision(0); // the rows in view
 }
 
+// Column widths are measured when the view is shown, from the rows in view:
+// while it hides behind the record table, measuring would cost every
+// analysis the most of its time for nothing.
 void FieldView::setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
     model_->setFields(map, {bytes.begin(), bytes.end()});
-    resizeColumnsToContents();
+    columnsMeasured_ = false;
+    if (isVisible()) measureColumns();
+}
+
+void FieldView::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (!columnsMeasured_) measureColumns();
+}
+
+// The meaning, last, takes the rest of the width.
+void FieldView::measureColumns() {
+    columnsMeasured_ = true;
+    for (const int column : {Offset, Hex, Name}) resizeColumnToContents(column);
 }
 
 void FieldView::clear() { model_->setFields({}, {}); }

@@ -44,6 +44,12 @@ public:
     // Marks the row (-1: none) and brings it into view.
     void markRow(int row);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void measureColumns();
+
     FieldTableModel* model_;
+    bool columnsMeasured_ = false;
 };

@@ -7,8 +7,11 @@
 #include "FrameComparison.h"
 #include "FrameListPane.h"
 #include "LogLoader.h"
+#include "RecentFiles.h"
+#include "SavedAnalysis.h"
 
 #include <QFileInfo>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSaveFile>
@@ -21,21 +24,6 @@
 namespace {
 
 namespace text = report::window_text;
-
-// Saved formats by the file's suffix; anything else is plain text.
-struct SuffixFormat {
-    const char* suffix;
-    report::OutputFormat format;
-};
-constexpr std::array<SuffixFormat, 2> AnalysisSuffixes = {{{"tsv", report::OutputFormat::Tsv},
-                                                           {"json", report::OutputFormat::Json}}};
-
-report::OutputFormat AnalysisFormatOf(const QString& path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const SuffixFormat& known : AnalysisSuffixes)
-        if (suffix == QLatin1String(known.suffix)) return known.format;
-    return report::OutputFormat::Text;
-}
 
 bool IsJsonLines(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
@@ -57,9 +45,9 @@ bool IsOneDump(const QString& text) {
 } // namespace
 
 FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notifier,
-                           std::function<void(const QString&)> analyse)
+                           std::function<void(const QString&)> analyse, std::function<QString()> dump)
     : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
-      analyseDump(std::move(analyse)) {
+      analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)) {
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
     connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
@@ -81,11 +69,15 @@ void FileCommands::addMenus(QMenuBar* menuBar) {
     };
     QMenu* files = menuBar->addMenu(text::FileMenu);
     QMenu* frames = menuBar->addMenu(text::FramesMenu);
+    // Ctrl+Q spelled out: Windows has no standard key for quitting.
     const Command commands[] = {
         {files, text::OpenCommand, QKeySequence::Open, &FileCommands::askAndOpen, "openFile"},
         {files, text::SaveAnalysisCommand, QKeySequence::Save, &FileCommands::askAndSaveAnalysis, "saveAnalysis"},
         {files, text::SaveListCommand, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
          &FileCommands::askAndSaveFrameList, "saveFrameList"},
+        {files, text::QuitCommand, QKeySequence(Qt::CTRL | Qt::Key_Q), &FileCommands::quit, "quit"},
+        {frames, text::FindFramesCommand, QKeySequence(Qt::CTRL | Qt::Key_L), &FileCommands::findFramesInDump,
+         "findFrames"},
         {frames, text::CompareCommand, QKeySequence(Qt::CTRL | Qt::Key_D), &FileCommands::compare, "compareFrames"},
     };
     for (const Command& command : commands) {
@@ -97,6 +89,13 @@ void FileCommands::addMenus(QMenuBar* menuBar) {
         window->addAction(action);
         connect(action, &QAction::triggered, this, command.run);
     }
+    // The files opened last stand between saving and «Выход», set apart.
+    QAction* quitAction = files->actions().constLast();
+    auto* recentMenu = new QMenu(text::RecentMenu, files);
+    files->insertSeparator(quitAction);
+    files->insertMenu(quitAction, recentMenu);
+    files->insertSeparator(quitAction);
+    recent = new RecentFiles(recentMenu, [this](const QString& path) { openFile(path); });
 }
 
 QString FileCommands::ask(PathQuestion::Purpose purpose, const QString& title, const QString& filters) {
@@ -125,8 +124,13 @@ void FileCommands::askAndSaveFrameList() {
     if (!path.isEmpty()) saveFrameList(path);
 }
 
+void FileCommands::quit() { window->close(); }
+
+void FileCommands::findFramesInDump() { readLog(dumpBoxText(), text::DumpBoxText); }
+
 void FileCommands::openFile(const QString& path) {
     rememberFolder(path);
+    if (recent) recent->add(path);
     startLoading(QFileInfo(path).fileName());
     loader->loadFile(path);
 }
@@ -135,8 +139,12 @@ bool FileCommands::CanTake(const QMimeData& dropped) { return LocalFile(dropped)
 
 void FileCommands::take(const QMimeData& dropped) {
     if (const std::optional<QString> path = LocalFile(dropped)) return openFile(*path);
-    startLoading(text::DroppedText);
-    loader->loadBytes(dropped.text().toUtf8(), text::DroppedText);
+    readLog(dropped.text(), text::DroppedText);
+}
+
+void FileCommands::readLog(const QString& text, const QString& name) {
+    startLoading(name);
+    loader->loadBytes(text.toUtf8(), name);
 }
 
 void FileCommands::startLoading(const QString& name) {
@@ -196,8 +204,11 @@ bool FileCommands::somethingToSave(bool there, const QString& otherwise) {
 
 void FileCommands::saveAnalysis(const QString& path) {
     if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    const std::optional<SavedFormat> format = SavedFormatOf(path);
+    if (!format)
+        return notify({Notice::Kind::Error, report::ErrorBoxText(text::UnknownSuffix(QFileInfo(path).fileName()))});
     rememberFolder(path);
-    write(path, report::OneDumpOutput(report::Analyse(*lastAnalysed), AnalysisFormatOf(path)));
+    write(path, SavedAnalysis(report::Analyse(*lastAnalysed), *format));
 }
 
 void FileCommands::saveFrameList(const QString& path) {

@@ -18,6 +18,7 @@ class CompareView;
 class FrameListPane;
 class LogLoader;
 class QAction;
+class RecentFiles;
 class QMenuBar;
 class QMimeData;
 class QWidget;
@@ -25,9 +26,10 @@ class QWidget;
 class FileCommands : public QObject {
     Q_OBJECT
 public:
-    // analyseDump puts a dump into the dump box and runs «Анализ» on it.
+    // analyseDump puts a dump into the dump box and runs «Анализ» on it;
+    // dumpBoxText gives what the dump box holds.
     FileCommands(QWidget* window, FrameListPane* frameList, TNotifier notify,
-                 std::function<void(const QString&)> analyseDump);
+                 std::function<void(const QString&)> analyseDump, std::function<QString()> dumpBoxText);
 
     void addMenus(QMenuBar* menuBar);
     void setPathAsker(TPathAsker asker) { askPath = std::move(asker); }
@@ -36,6 +38,8 @@ public:
     // A dropped local file is opened, dropped text read as a file's would be.
     [[nodiscard]] static bool CanTake(const QMimeData& dropped);
     void take(const QMimeData& dropped);
+    // Reads a text as a log, as a dropped text is read; name is what the list calls it.
+    void readLog(const QString& text, const QString& name);
 
     // After each «Анализ»: the text analysed and whether the frame was accepted.
     void analysed(const QString& dumpText, bool accepted);
@@ -49,6 +53,8 @@ private:
     void askAndOpen();
     void askAndSaveAnalysis();
     void askAndSaveFrameList();
+    void findFramesInDump();
+    void quit();
     [[nodiscard]] QString ask(PathQuestion::Purpose purpose, const QString& title, const QString& filters);
     void rememberFolder(const QString& path);
     [[nodiscard]] bool somethingToSave(bool there, const QString& otherwise);
@@ -66,7 +72,9 @@ private:
     LogLoader* loader;
     TNotifier notify;
     std::function<void(const QString&)> analyseDump;
+    std::function<QString()> dumpBoxText;
     TPathAsker askPath;
+    RecentFiles* recent = nullptr;
 
     QString loadingName;
     QList<report::FrameListEntry> loadingFrames; // shown once the whole log is read

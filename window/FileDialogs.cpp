@@ -7,7 +7,7 @@ namespace {
 
 // "TSV (*.tsv)" gives "tsv".
 QString SuffixOf(const QString& filter) {
-    static const QRegularExpression Suffix(QStringLiteral(R"(\*\.(\w+))"));
+    static const QRegularExpression Suffix(QStringLiteral(R"(\*\.([\w.]+))"));
     return Suffix.match(filter).captured(1);
 }
 

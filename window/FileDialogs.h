@@ -27,7 +27,9 @@ using TPathAsker = std::function<QString(const PathQuestion&)>;
 [[nodiscard]] QString AskPathInDialog(QWidget* parent, const PathQuestion& question);
 
 // The window's settings, an INI file in the user's configuration folder:
-// the folder of the file opened or saved last, and the window's geometry.
+// the folder of the file opened or saved last, the files opened last, and
+// the window's geometry.
 [[nodiscard]] std::unique_ptr<QSettings> WindowSettings();
 inline const QString FolderKey = QStringLiteral("files/folder");
 inline const QString GeometryKey = QStringLiteral("window/geometry");
+inline const QString RecentKey = QStringLiteral("files/recent"); // the files opened last, newest first

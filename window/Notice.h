@@ -6,13 +6,22 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 class QWidget;
 
 struct Notice {
     enum class Kind { Error, Warning };
+
+    Notice() = default;
+    Notice(Kind kind_, QString text_, QString detail_ = {})
+        : kind(kind_), text(std::move(text_)), detail(std::move(detail_)) {}
+
     Kind kind = Kind::Error;
     QString text;
+    // A second line under the text: what the tool knows beyond the message
+    // (expected and found, a way to read the text), or empty.
+    QString detail;
 
     friend bool operator==(const Notice&, const Notice&) = default;
 };

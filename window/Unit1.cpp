@@ -6,10 +6,14 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FrameListPane.h"
+#include "HelpMenu.h"
 #include "MeterReadDialog.h"
 
 #include "Analysis.h"
 #include "ExplainFormat.h"
+#include "FailureDetail.h"
+#include "FileTexts.h"
+#include "LogOrDump.h"
 #include "FieldView.h"
 #include "Pointing.h"
 #include "RecordTableModel.h"
@@ -23,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -36,6 +41,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -152,6 +158,8 @@ void TForm1::createControls() {
     warningColours.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
     lblWarning->setPalette(warningColours);
     lblWarning->hide();
+    lblStale = NewLabel("lblStale", QString(), this);
+    stale.emplace(lblStale);
     lbl3 = NewLabel("lbl3", text::AnswerLabel, this);
     lbl4 = NewLabel("lbl4", text::DeviceLabel, this);
     lbl5 = NewLabel("lbl5", text::HeaderLabel, this);
@@ -189,6 +197,13 @@ void TForm1::applyFonts() {
     QFont labelFont = windowFont;
     labelFont.setPixelSize(13);
     for (QLabel* label : {lbl1, lbl2, lbl3, lbl4, lbl5}) label->setFont(labelFont);
+    // The dump in columns: every hex pair as wide as the next, so that lines
+    // of bytes stand under each other.
+    QFont dumpFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    dumpFont.setFamilies({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"), dumpFont.family()});
+    dumpFont.setStyleHint(QFont::Monospace);
+    dumpFont.setPixelSize(12);
+    mmo2->setFont(dumpFont);
 }
 
 void TForm1::arrangeControls() {
@@ -233,6 +248,7 @@ void TForm1::arrangeControls() {
     resultsLayout->setContentsMargins(0, 0, 0, 0);
     resultsLayout->addWidget(lblByte);
     resultsLayout->addWidget(lblWarning);
+    resultsLayout->addWidget(lblStale);
     resultsLayout->addLayout(reports);
     tabs->addTab(lv1, text::RecordsTab);
     tabs->addTab(fieldView, text::FieldsTab);
@@ -277,7 +293,9 @@ void TForm1::setUpTable() {
     lv1->horizontalHeader()->setStretchLastSection(false);
     lv1->setTextElideMode(Qt::ElideRight);
     lv1->setItemDelegate(new ElidedCellTips(lv1));
-    fitColumns();
+    lv1->horizontalHeader()->setResizeContentsPrecision(0); // the rows in view
+    measureCaptions();
+    measureColumns();
 }
 
 void TForm1::setUpShortcuts() {
@@ -305,6 +323,7 @@ void TForm1::connectControls() {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
     connect(fieldView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedFields);
+    connect(tabs, &QTabWidget::currentChanged, this, &TForm1::highlightBytes);
     mmo3->installEventFilter(this);
     lbl2->installEventFilter(this);
     mmo2->viewport()->setMouseTracking(true);
@@ -316,11 +335,15 @@ void TForm1::setInitialContents() { mmo2->setPlainText(report::SampleDumpLines()
 
 // The commands for files and logs sit in a menu bar above the controls.
 void TForm1::setUpFileCommands() {
-    files = new FileCommands(this, frameList, notify, [this](const QString& dump) { analyseDump(dump); });
+    files = new FileCommands(
+        this, frameList, notify, [this](const QString& dump) { analyseDump(dump); },
+        [this] { return mmo2->toPlainText(); });
     auto* menuBar = new QMenuBar(this);
     menuBar->setObjectName(QStringLiteral("menuBar"));
     layout()->setMenuBar(menuBar);
     files->addMenus(menuBar);
+    AddHelpMenu(menuBar, this);
+    connect(mmo2, &DumpEdit::logPasted, files, [this](const QString& log) { files->readLog(log, text::PastedText); });
     setAcceptDrops(true);
 }
 
@@ -373,8 +396,24 @@ void TForm1::btn1Click() {
         clearTable();
         showFields(analysis, dumpText);
     }
-    if (!analysis.Accepted()) return notify({Notice::Kind::Error, analysis.ErrorText()});
+    if (!analysis.Accepted()) return refuse(analysis, dumpText);
     showReport(analysis.Report(), *analysis.dump, dumpText);
+}
+
+// A rejected frame leaves the header box and the MDH byte as they were, a
+// text that is no dump the table too, as the window always has. What is kept
+// is marked as the previous frame's; a text that is no dump has no fields to list.
+void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
+    QList<QWidget*> kept = {mmo3, lbl2};
+    QString detail = report::FailureDetail(analysis);
+    if (!analysis.dump) {
+        kept.append(lv1);
+        fieldView->clear();
+        if (const qsizetype frames = report::FramesInLog(dumpText.toUtf8()); frames > 0)
+            detail = text::FramesInTextHint(frames);
+    }
+    stale->markPrevious(kept);
+    notify({Notice::Kind::Error, analysis.ErrorText(), detail});
 }
 
 void TForm1::btn2Click() {
@@ -418,9 +457,11 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
     if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
     records->setRows(frame.rows, tips);
-    fitColumns();
+    lv1->scrollToTop(); // a new frame is read from its first record, and measured there
+    measureColumns();
 
     lbl2->setText(frame.mdh);
+    stale->showCurrent(frame.identity);
     mmo1->setToolTip(frame.identity);
     lblWarning->setText(frame.headerWarning);
     lblWarning->setVisible(!frame.headerWarning.isEmpty());
@@ -432,15 +473,38 @@ void TForm1::clearTable() {
     forgetBytePlaces();
 }
 
+// Measured once per analysis, from the rows in view: measuring the text of
+// every cell was most of what «Анализ» cost. The widths stay until the next
+// analysis, so resizing or scrolling never makes them jump.
+// The captions, which never change, are measured once the window's fonts
+// are set and again when it is shown.
+//
+// A cell is one line of text between the style's margins: its width is the
+// text's advance, which costs a fraction of the layout that Qt's own measure
+// makes of every cell.
+void TForm1::measureColumns() {
+    naturalWidths = captionWidths;
+    const QFontMetrics metrics = lv1->fontMetrics();
+    const int margins =
+        2 * (lv1->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lv1) + 1) + (lv1->showGrid() ? 1 : 0);
+    const int last = lv1->rowAt(lv1->viewport()->height() - 1);
+    const int end = last < 0 ? records->rowCount() : last + 1;
+    for (int row = std::max(lv1->rowAt(0), 0); row < end; ++row)
+        for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) {
+            int& width = naturalWidths[static_cast<std::size_t>(column)];
+            width = std::max(width, metrics.horizontalAdvance(records->index(row, column).data().toString()) + margins);
+        }
+    fitColumns();
+}
+
+void TForm1::measureCaptions() {
+    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column)
+        captionWidths[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
+}
+
 void TForm1::fitColumns() {
-    lv1->resizeColumnsToContents();
-    std::array<int, RecordTableModel::ShownColumnCount> natural{};
-    std::array<int, RecordTableModel::ShownColumnCount> captions{};
-    for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) {
-        natural[static_cast<std::size_t>(column)] = lv1->columnWidth(column);
-        captions[static_cast<std::size_t>(column)] = lv1->horizontalHeader()->sectionSizeHint(column);
-    }
-    const QList<int> widths = FitColumnWidths(natural, captions, ColumnWidthLimits, lv1->viewport()->width());
+    const QList<int> widths =
+        FitColumnWidths(naturalWidths, captionWidths, ColumnWidthLimits, lv1->viewport()->width());
     for (int column = 0; column < RecordTableModel::ShownColumnCount; ++column) lv1->setColumnWidth(column, widths[column]);
 }
 
@@ -461,6 +525,11 @@ void TForm1::forgetBytePlaces() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lv1->viewport()) {
+        // Before the window is shown the table has no height and no rows in view.
+        if (event->type() == QEvent::Show) {
+            measureCaptions();
+            measureColumns();
+        }
         if (event->type() == QEvent::Resize) fitColumns();
         return QWidget::eventFilter(watched, event);
     }
@@ -481,11 +550,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 void TForm1::highlightBytes() {
     QList<QTextEdit::ExtraSelection> selections;
     if (bytePlaces) {
-        for (const QModelIndex& index : lv1->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->records.value(index.row()),
-                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
-        for (const QModelIndex& index : fieldView->selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(index.row()),
+        // Only the shown tab's selection: the other's rows cannot be seen, nor told apart from it.
+        const bool recordsShown = tabs->currentWidget() == lv1;
+        const QTableView& view = recordsShown ? *lv1 : *fieldView;
+        const QList<QList<report::TokenSpan>>& places = recordsShown ? bytePlaces->records : bytePlaces->fields;
+        for (const QModelIndex& index : view.selectionModel()->selectedRows())
+            AddSelections(selections, mmo2->document(), places.value(index.row()),
                           RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
         if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, PointedColour);
         if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, PointedColour);
@@ -493,6 +563,8 @@ void TForm1::highlightBytes() {
         if (pointedField >= 0)
             AddSelections(selections, mmo2->document(), bytePlaces->fields.value(pointedField), PointedColour);
     }
+    // Every analysis drops the light; when there was none, the dump need not be painted again.
+    if (selections.isEmpty() && mmo2->extraSelections().isEmpty()) return;
     mmo2->setExtraSelections(selections);
 }
 

@@ -6,10 +6,13 @@
 #include "Analysis.h"
 #include "FrameReport.h"
 #include "Notice.h"
+#include "RecordTableModel.h"
+#include "StaleResults.h"
 
 #include <QList>
 #include <QWidget>
 
+#include <array>
 #include <optional>
 
 class DumpEdit;
@@ -23,7 +26,6 @@ class QPushButton;
 class QTabWidget;
 class QSplitter;
 class QTableView;
-class RecordTableModel;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -70,8 +72,11 @@ private:
 
     void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
+    void refuse(const report::Analysis& analysis, const QString& text);
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
+    void measureColumns();
+    void measureCaptions();
     void fitColumns();
     void copySelectedRows();
     void forgetBytePlaces();
@@ -104,6 +109,12 @@ private:
     FieldView* fieldView = nullptr;
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
     QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing
+    QLabel* lblStale = nullptr;     // whose results are greyed after a refusal; hidden when none are
+    std::optional<StaleResults> stale;
+
+    // The record table's columns as their contents and captions want them.
+    std::array<int, RecordTableModel::ShownColumnCount> naturalWidths{};
+    std::array<int, RecordTableModel::ShownColumnCount> captionWidths{};
 
     TNotifier notify;
     std::optional<BytePlaces> bytePlaces;
