@@ -135,7 +135,8 @@ const CodeReading& CodeOf(const Block& record) {
 
 // The value after the code's power of ten and the correcting VIFEs; those
 // after a manufacturer's VIFE are the manufacturer's.
-double CorrectedNumber(const Block& record, int exponent) {
+double CorrectedNumber(const Block& record, int vifExponent) {
+    int exponent = vifExponent;
     std::optional<int> offsetExponent;
     for (std::size_t k = IsExtension(record.VIF) ? 1 : 0; k < record.VIFE.size(); ++k) {
         const std::uint8_t vife = record.VIFE[k];
@@ -147,7 +148,7 @@ double CorrectedNumber(const Block& record, int exponent) {
         if (ThousandfoldVife.Fits(vife)) exponent += 3;
     }
     const double number = Scaled(ValueAsDouble(record.varValue), exponent);
-    return offsetExponent ? number + Scaled(1, *offsetExponent + exponent) : number;
+    return offsetExponent ? number + Scaled(1, *offsetExponent + vifExponent) : number;
 }
 
 } // namespace

@@ -268,3 +268,11 @@ TEST(StandardReading, RealRecords) {
         EXPECT_EQ(reading.unit, c.unit);
     }
 }
+
+// An offset is in the VIF's unit, whatever factor another VIFE gives:
+// 10000 × 10^-3 m³ × 10^-2, plus 10^-1 × 10^-3 m³.
+TEST(StandardReading, AnOffsetIsInTheVifsUnit) {
+    const StandardReading reading = ReadingOf({0x04, 0x93, 0xF4, 0x7A});
+    EXPECT_DOUBLE_EQ(reading.number, 0.1 + 0.0001);
+    EXPECT_EQ(reading.unit, "м³");
+}
