@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -167,6 +167,14 @@ const std::vector<Range> VifesAfterFB = {
     Powers(0x78, 0x7F, "накопленное число превышений максимальной мощности", -3, "Вт"),
 };
 
+// value × 10^exponent, the power made of exact tens (std::pow is off by
+// several units in the last place on some C libraries).
+double Scaled(double value, int exponent) {
+    double power = 1;
+    for (int k = 0; k < std::abs(exponent); ++k) power *= 10;
+    return exponent < 0 ? value / power : value * power;
+}
+
 // The data of every record below: 10000 as a 32-bit integer.
 constexpr double Raw = 10000;
 const Bytes RawData = {0x10, 0x27, 0x00, 0x00};
@@ -197,7 +205,7 @@ void ExpectTable(const std::vector<Range>& ranges, const std::vector<std::uint8_
             if (range.kind != Kind::Number) continue;
             EXPECT_EQ(reading.unit, unit);
             const int exponent = range.powerOfTen ? range.firstExponent + static_cast<int>(k) : 0;
-            EXPECT_DOUBLE_EQ(reading.number, Raw * std::pow(10.0, exponent));
+            EXPECT_DOUBLE_EQ(reading.number, Scaled(Raw, exponent));
         }
     }
     for (std::size_t code = 0; code < named.size(); ++code)
@@ -220,8 +228,8 @@ TEST(StandardReading, EveryCombinableVife) {
         EXPECT_EQ(reading.quantity, "объём");
         EXPECT_EQ(reading.unit, "м³");
         double expected = volume;
-        if (vife >= 0x70 && vife <= 0x77) expected = volume * std::pow(10.0, static_cast<int>(vife & 7) - 6);
-        if (vife >= 0x78 && vife <= 0x7B) expected = volume + std::pow(10.0, static_cast<int>(vife & 3) - 3) / 1000;
+        if (vife >= 0x70 && vife <= 0x77) expected = Scaled(volume, static_cast<int>(vife & 7) - 6);
+        if (vife >= 0x78 && vife <= 0x7B) expected = volume + Scaled(1, static_cast<int>(vife & 3) - 3) / 1000;
         if (vife == 0x7D) expected = volume * 1000;
         EXPECT_DOUBLE_EQ(reading.number, expected);
     }
