@@ -136,9 +136,12 @@ const CodeReading& CodeOf(const Block& record) {
 // The value after the code's power of ten and the correcting VIFEs; those
 // after a manufacturer's VIFE are the manufacturer's.
 double CorrectedNumber(const Block& record, int vifExponent) {
+    const double raw = ValueAsDouble(record.varValue);
+    const std::size_t first = IsExtension(record.VIF) ? 1 : 0;
+    if (record.VIFE.size() <= first) return Scaled(raw, vifExponent); // most records: no VIFE to read
     int exponent = vifExponent;
     std::optional<int> offsetExponent;
-    for (std::size_t k = IsExtension(record.VIF) ? 1 : 0; k < record.VIFE.size(); ++k) {
+    for (std::size_t k = first; k < record.VIFE.size(); ++k) {
         const std::uint8_t vife = record.VIFE[k];
         if (ManufacturerVif.Fits(vife)) break;
         if (CorrectionFactorVife.Fits(vife))
@@ -147,7 +150,7 @@ double CorrectedNumber(const Block& record, int vifExponent) {
             offsetExponent = static_cast<int>(CorrectionOffsetVife.Value('n', vife)) + CorrectionOffsetOffset;
         if (ThousandfoldVife.Fits(vife)) exponent += 3;
     }
-    const double number = Scaled(ValueAsDouble(record.varValue), exponent);
+    const double number = Scaled(raw, exponent);
     return offsetExponent ? number + Scaled(1, *offsetExponent + vifExponent) : number;
 }
 
