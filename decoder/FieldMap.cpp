@@ -229,10 +229,10 @@ std::size_t FieldWalk::AddRecords(std::span<const Block> records) {
 // What follows the last stored record up to the checksum: nothing, the MDH
 // byte, or, when the scan stopped, the DIF it stopped at and the bytes after it.
 void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::size_t end) {
-    // The scanner skips fillers while a record could follow, so a last byte is the MDH even when it is 2F.
-    offset = AddFillers(offset, end - 1);
+    const ScanStop stop = decoder.ScanStopped();
+    offset = AddFillers(offset, stop.offset);
     if (offset >= end) return;
-    if (decoder.ScanBlocksError().empty()) {
+    if (stop.end == ScanEnd::Mdh) {
         name_ = "MDH";
         MdhMeaning(meaning_, bytes_[offset]);
         Hand(offset, end - offset, -1, true, meaning_);
@@ -252,7 +252,7 @@ void FieldWalk::AddRest(const TMbusHelper& decoder, std::size_t offset, std::siz
     name_ = "DIF";
     Hand(offset, 1, -1, true, DifMeaning(dif));
     if (++offset == end) return;
-    if (tables::ManufacturerDataFollows.Fits(dif)) {
+    if (stop.end == ScanEnd::ManufacturerData || stop.end == ScanEnd::MoreRecords) {
         name_ = "Данные производителя";
         meaning_ += "данные производителя, ";
         ByteCountText(meaning_, end - offset);
@@ -355,10 +355,12 @@ void WalkRejected(Bytes bytes, const FrameFault& fault, FieldSink each) {
 } // namespace
 
 bool WalkFields(Bytes bytes, const TMbusHelper* accepted, FieldSink each) {
-    if (const std::optional<FrameFault> fault = FindFrameFault(bytes)) {
-        WalkRejected(bytes, *fault, each);
-        return false;
-    }
+    // A decoder that accepted the bytes has checked their framing already.
+    if (!accepted) [[unlikely]]
+        if (const std::optional<FrameFault> fault = FindFrameFault(bytes)) {
+            WalkRejected(bytes, *fault, each);
+            return false;
+        }
 
     FieldWalk fields(bytes, each);
     const std::size_t end = std::size_t{bytes[1]} + 4; // where the checksum stands
@@ -383,9 +385,20 @@ FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
     map.accepted = WalkFields(bytes, accepted, [&](const FieldView& field) {
         map.fields.push_back(Field{field.offset, field.size, std::string(field.name), std::string(field.meaning),
                                    field.record,
-                                   field.mismatch ? std::optional<Mismatch>(*field.mismatch) : std::nullopt});
+                                   field.mismatch ? std::optional<Mismatch>(*field.mismatch) : std::nullopt,
+                                   field.ownWords});
     });
     return map;
+}
+
+FieldMap ExplainFrame(Bytes bytes) {
+    TMbusHelper decoder;
+    try {
+        decoder.AnswerFromSlave(bytes);
+    } catch (const EMbusError&) {
+        return ExplainFrame(bytes, nullptr);
+    }
+    return ExplainFrame(bytes, &decoder);
 }
 
 std::string FieldHex(Bytes bytes, const Field& field) { return HexBytes(FieldBytes(bytes, field.offset, field.size)); }

@@ -31,6 +31,7 @@ struct Field {
     std::string meaning;
     int record = -1; // 0-based index of the data record the field belongs to, -1 for the frame's own
     std::optional<Mismatch> mismatch; // on the field that made the decoder reject the frame
+    bool ownWords = false;            // the meaning is this program's own words (FieldView::ownWords)
 };
 
 // The fields in frame order. For an accepted frame every byte lies in exactly
@@ -40,6 +41,9 @@ struct FieldMap {
     std::vector<Field> fields;
     bool accepted = false;
 };
+
+// The fields of bytes, which a decoder of its own reads first.
+[[nodiscard]] FieldMap ExplainFrame(std::span<const std::uint8_t> bytes);
 
 // bytes: what was handed to AnswerFromSlave. accepted: the decoder that
 // accepted them, or nullptr when AnswerFromSlave threw.

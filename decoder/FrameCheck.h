@@ -13,16 +13,6 @@
 
 namespace mbus {
 
-// What is wrong with a frame, and where.
-struct FrameFault {
-    enum class Kind : std::uint8_t { Start, Length, Stop, ControlInformation, TooShort, Checksum };
-    Kind kind;
-    std::size_t offset; // the failing byte's place in the frame
-    int expected;       // the byte that should stand there (TooShort: the least L)
-    int found;          // the byte that stands there, -1 when there is none (the bytes end, or L < 3 leaves no CI field)
-    std::string message; // the decoder's message
-};
-
 inline constexpr std::uint8_t StartByte = 0x68;
 inline constexpr std::uint8_t StopByte = 0x16;
 inline constexpr std::uint8_t VariableDataStructure = 0x72;
@@ -31,6 +21,9 @@ inline constexpr std::size_t ShortestLength = ControlBytes + FixedHeaderSize;
 
 // The first fault of the frame in bytes, or none when the decoder accepts its framing.
 [[nodiscard]] std::optional<FrameFault> FindFrameFault(std::span<const std::uint8_t> bytes);
+
+// The decoder's message for a fault that FindFrameFault found.
+[[nodiscard]] std::string FrameFaultMessage(const FrameFault& fault);
 
 // The sum of the bytes from the C field to the last user-data byte, modulo 256.
 [[nodiscard]] std::uint8_t FrameChecksum(std::span<const std::uint8_t> frame);

@@ -29,7 +29,8 @@ bool HoldsAFrame(const LongFrame& frame) noexcept { return frame.UserDataSize >=
 } // namespace
 
 void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) {
-    if (const std::optional<FrameFault> fault = FindFrameFault({bytes, count})) throw EMbusError(fault->message);
+    if (const std::optional<FrameFault> fault = FindFrameFault({bytes, count}))
+        throw EMbusError(FrameFaultMessage(*fault), *fault);
 
     // The records are scanned straight from the frame and everything is
     // stored only once nothing can fail, so that a call that throws leaves the
@@ -46,6 +47,7 @@ void TMbusHelper::AnswerFromSlave(const std::uint8_t* bytes, std::size_t count) 
     ABlocks = std::move(scan.blocks);
     FScanBlocksError = std::move(scan.error);
     FMDHOffset = scan.mdhOffset;
+    FScanStop = scan.stop;
 }
 
 VDS_FixedDataRecordHeader TMbusHelper::Header() const noexcept {

@@ -4,7 +4,6 @@
 // (CI 0x72, EN 13757-3) into described data records.
 
 #include "ByteList.h"
-#include "RecordList.h"
 #include "RecordText.h"
 
 #include <array>
@@ -21,10 +20,54 @@
 
 namespace mbus {
 
+// What is wrong with a frame the decoder rejects, and where, in the order
+// the checks are made (EN 13757-2 long frame).
+struct FrameFault {
+    enum class Kind : std::uint8_t {
+        Start,              // byte 0 or 3 is not 68
+        Length,             // the two L bytes differ
+        Stop,               // no 16 where L puts the stop byte
+        ControlInformation, // CI is not 72 (variable data structure)
+        TooShort,           // L leaves no room for the fixed header
+        Checksum,
+    };
+    Kind kind = Kind::Start;
+    std::size_t offset = 0; // the failing byte's place in the frame
+    int expected = 0;       // the byte that should stand there (TooShort: the least L)
+    int found = -1;         // the byte that stands there, -1 when there is none (the bytes end, or L < 3 leaves no CI field)
+    friend bool operator==(const FrameFault&, const FrameFault&) = default;
+};
+
 // Every failure of the decoder; what() is the (Russian) message in UTF-8.
 class EMbusError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EMbusError(const std::string& message, const FrameFault& fault) : std::runtime_error(message), fault_(fault) {}
+
+    // Why AnswerFromSlave rejected the frame; empty for the other failures
+    // (an index out of range, a record that cannot be described).
+    [[nodiscard]] const std::optional<FrameFault>& Fault() const noexcept { return fault_; }
+
+private:
+    std::optional<FrameFault> fault_;
+};
+
+// Why the scan of the data records ended (EN 13757-3).
+enum class ScanEnd : std::uint8_t {
+    Complete,         // the records fill the data to its last byte
+    Mdh,              // one byte was left over: MDH()
+    ManufacturerData, // DIF 0F: manufacturer-specific data to the end
+    MoreRecords,      // DIF 1F: as 0F, and more records follow in the next telegram
+    UnsupportedData,  // a data field the decoder does not read (ScanBlocksError() names it)
+    Overrun,          // a record runs past the data (ScanBlocksError() names it)
+};
+
+// Where the scan ended: the frame offset of the first byte no record holds
+// (the MDH, the DIF that stopped the scan; the checksum when complete).
+struct ScanStop {
+    ScanEnd end = ScanEnd::Complete;
+    std::uint16_t offset = 0;
+    friend bool operator==(ScanStop, ScanStop) = default;
 };
 
 // The part of a long frame from the C field on, copied raw. Only the first
@@ -219,6 +262,9 @@ public:
     [[nodiscard]] double ItemVorlaValue(std::int32_t Index) const { return GetItemVorlaValue(Index); }
 
     [[nodiscard]] const std::string& ScanBlocksError() const noexcept { return FScanBlocksError; }
+    // Why and where the scan of the frame accepted last ended; a decoder that
+    // has accepted none reports a complete scan at offset 0.
+    [[nodiscard]] ScanStop ScanStopped() const noexcept { return FScanStop; }
     void SetScanBlocksError(std::string text) { FScanBlocksError = std::move(text); }
     [[nodiscard]] const TDescVIFNotify& LocalDescribeVIF() const noexcept { return FLocalDescribeVIF; }
     void SetLocalDescribeVIF(TDescVIFNotify hook) { FLocalDescribeVIF = std::move(hook); }
@@ -239,10 +285,11 @@ private:
     // than kept twice.
     LongFrame LFrame; // NOLINT(cppcoreguidelines-pro-type-member-init): UserData is filled as far as it is read
     std::uint8_t FMDH = 0;
-    RecordList<Block> ABlocks;
+    std::vector<Block> ABlocks;
     TDescVIFNotify FLocalDescribeVIF;
     std::string FScanBlocksError;
     std::optional<std::uint16_t> FMDHOffset;
+    ScanStop FScanStop;
 };
 
 } // namespace mbus

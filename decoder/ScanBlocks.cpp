@@ -179,15 +179,26 @@ void DecodeValue(Block& record, std::span<const std::uint8_t> run, VariableForm 
 
 std::string UnsupportedData(std::uint8_t dif) { return "Неподдерживаемый тип данных DIF = " + std::to_string(dif); }
 
+// A data field that no record has (EN 13757-3): 0F and 1F say what follows.
+ScanEnd EndAt(std::uint8_t dif) noexcept {
+    switch (dif) {
+    case 0x0F: return ScanEnd::ManufacturerData;
+    case 0x1F: return ScanEnd::MoreRecords;
+    default: return ScanEnd::UnsupportedData;
+    }
+}
+
+// A typical record is six bytes (DIF, VIF, four data bytes): room for that
+// many spares nearly every frame a move of its records, and a frame of
+// shorter records makes the list grow once or twice.
+constexpr std::size_t TypicalRecordBytes = 6;
+
 } // namespace
 
 ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify& hook) {
     ScanOutcome outcome;
-    // Room for the most records a frame holds (L at most 255, each record two
-    // bytes at least): the list never has to move.
-    static_assert(RecycledRecords<Block>::MostRecords == (255 - ControlBytes - FixedHeaderSize) / 2);
-    outcome.blocks.reserve(RecycledRecords<Block>::MostRecords);
     RecordReader reader(frame);
+    outcome.blocks.reserve(reader.Rest().size() / TypicalRecordBytes + 1);
     const bool hooked = static_cast<bool>(hook); // the hook is a copy that nothing replaces while the scan runs
     while (reader.HasRecord()) {
         const std::uint16_t difOffset = reader.Offset();
@@ -207,6 +218,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         record.VType = coding.kind;
         if (coding.lengthCode > VariableLength) {
             outcome.error = UnsupportedData(dif);
+            outcome.stop = {EndAt(dif), difOffset};
             outcome.blocks.pop_back();
             break;
         }
@@ -218,6 +230,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
             const VariableCoding variable = VariableLengthInfo(record.LVAR);
             if (variable.form == VariableForm::Reserved) {
                 outcome.error = UnsupportedData(dif);
+                outcome.stop = {ScanEnd::UnsupportedData, difOffset};
                 outcome.blocks.pop_back();
                 break;
             }
@@ -227,6 +240,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         }
         if (reader.Overran(length)) {
             outcome.error = "Запись " + std::to_string(outcome.blocks.size()) + " выходит за пределы данных пакета";
+            outcome.stop = {ScanEnd::Overrun, difOffset};
             outcome.blocks.pop_back();
             return outcome;
         }
@@ -239,9 +253,12 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         DescribeVIF(record, RecordTexts::OwnNothing);
         if (hooked) hook(record);
     }
+    if (outcome.stop.end == ScanEnd::Complete) outcome.stop.offset = reader.Offset();
+    // A single byte left over is the MDH, also after a data field the scan could not read.
     if (reader.AtLastByte()) {
         outcome.mdhOffset = reader.Offset();
         outcome.mdh = reader.Next();
+        if (outcome.stop.end == ScanEnd::Complete) outcome.stop.end = ScanEnd::Mdh;
     }
     return outcome;
 }

@@ -9,10 +9,11 @@
 namespace mbus {
 
 struct ScanOutcome {
-    RecordList<Block> blocks;
+    std::vector<Block> blocks;
     std::string error; // why the scan stopped early, else empty
     std::uint8_t mdh = 0;
     std::optional<std::uint16_t> mdhOffset; // where the MDH byte lies, when one was left over
+    ScanStop stop;
 };
 
 // Splits the data records of an accepted frame (given up to its checksum,

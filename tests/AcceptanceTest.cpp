@@ -64,7 +64,9 @@ TEST(Acceptance, RejectionsInTheOrderOfTheChecks) {
         const char* what;
         Bytes frame;
         const char* message;
+        FrameFault fault;
     };
+    using enum FrameFault::Kind;
     Bytes badChecksum = Sample();
     badChecksum[119] = 0x70;
     Bytes badStart0 = Sample();
@@ -83,27 +85,32 @@ TEST(Acceptance, RejectionsInTheOrderOfTheChecks) {
     longLength[1] = longLength[2] = 0x74;
 
     const Case cases[] = {
-        {"checksum", badChecksum, "Ошибка CRC: ожидалось 71 получено 70"},
-        {"start byte 0", badStart0, "0 и/или 3 байт <> $68"},
-        {"start byte 3", badStart3, "0 и/или 3 байт <> $68"},
-        {"nothing", {}, "0 и/или 3 байт <> $68"},
-        {"three bytes", {0x68, 0x03, 0x03}, "0 и/или 3 байт <> $68"},
-        {"length bytes differ", badLength, "1 байт <> 2 байту"},
-        {"stop byte", badStop, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)"},
-        {"stop before CI", stopAndCi, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)"},
-        {"stop byte missing", shortStop, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)"},
-        {"length past the bytes", longLength, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)"},
-        {"CI 0x78", LongFrameWith({}, SampleHeader, 0x78), "Неподдерживаемая Variable Data Structure"},
-        {"L = 0", {0x68, 0x00, 0x00, 0x68, 0x00, 0x16}, "Неподдерживаемая Variable Data Structure"},
+        {"checksum", badChecksum, "Ошибка CRC: ожидалось 71 получено 70", {Checksum, 119, 0x71, 0x70}},
+        {"start byte 0", badStart0, "0 и/или 3 байт <> $68", {Start, 0, 0x68, 0x10}},
+        {"start byte 3", badStart3, "0 и/или 3 байт <> $68", {Start, 3, 0x68, 0x69}},
+        {"nothing", {}, "0 и/или 3 байт <> $68", {Start, 0, 0x68, -1}},
+        {"three bytes", {0x68, 0x03, 0x03}, "0 и/или 3 байт <> $68", {Start, 3, 0x68, -1}},
+        {"length bytes differ", badLength, "1 байт <> 2 байту", {Length, 2, 0x73, 0x74}},
+        {"stop byte", badStop, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)", {Stop, 120, 0x16, 0x17}},
+        {"stop before CI", stopAndCi, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)", {Stop, 20, 0x16, 0x00}},
+        {"stop byte missing", shortStop, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)", {Stop, 120, 0x16, -1}},
+        {"length past the bytes", longLength, "Последний байт <> $16 или неверная длина пакета (байт 1, 2)", {Stop, 121, 0x16, -1}},
+        {"CI 0x78", LongFrameWith({}, SampleHeader, 0x78), "Неподдерживаемая Variable Data Structure", {ControlInformation, 6, 0x72, 0x78}},
+        {"L = 0", {0x68, 0x00, 0x00, 0x68, 0x00, 0x16}, "Неподдерживаемая Variable Data Structure", {ControlInformation, 6, 0x72, -1}},
         {"L = 3", {0x68, 0x03, 0x03, 0x68, 0x08, 0xFD, 0x72, 0x77, 0x16},
-         "Пакет короче заголовка Variable Data Structure"},
-        {"L = 14", LongFrameWith({}, Bytes(11, 0)), "Пакет короче заголовка Variable Data Structure"},
+         "Пакет короче заголовка Variable Data Structure", {TooShort, 1, 15, 0x03}},
+        {"L = 14", LongFrameWith({}, Bytes(11, 0)), "Пакет короче заголовка Variable Data Structure", {TooShort, 1, 15, 14}},
         {"checksum of a bare header", [] { Bytes f = LongFrameWith({}); f[f.size() - 2] ^= 0xFF; return f; }(),
-         "Ошибка CRC: ожидалось 2B получено D4"},
+         "Ошибка CRC: ожидалось 2B получено D4", {Checksum, 19, 0x2B, 0xD4}}
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RejectionOf(c.frame), c.message);
+        try {
+            TMbusHelper().AnswerFromSlave(c.frame);
+        } catch (const EMbusError& e) {
+            EXPECT_EQ(e.Fault(), c.fault);
+        }
     }
     EXPECT_EQ(RejectionOf(LongFrameWith({})), NothingThrown); // L = 15: the header alone
 }

@@ -94,3 +94,19 @@ TEST(ByteList, HoldsNoMoreThanTheLargestFrameCarries) {
     EXPECT_THROW(almost.append(Counting(2)), std::length_error);
     EXPECT_EQ(almost.size(), ByteList::Capacity - 1);
 }
+
+// A move hands the bytes over, whether they live in the list or on the heap,
+// and leaves the source empty and usable.
+TEST_P(ByteListLength, MovesHandTheBytesOver) {
+    const std::vector<std::uint8_t> bytes = Counting(GetParam());
+    ByteList source;
+    source.append(bytes);
+    ByteList moved = std::move(source);
+    EXPECT_EQ(Contents(moved), bytes);
+    EXPECT_TRUE(source.empty()); // NOLINT(bugprone-use-after-move): a moved-from list is empty by design
+    source.push_back(1);
+    ByteList assigned{9, 9};
+    assigned = std::move(moved);
+    EXPECT_EQ(Contents(assigned), bytes);
+    EXPECT_EQ(Contents(source), std::vector<std::uint8_t>{1});
+}

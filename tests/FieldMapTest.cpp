@@ -26,14 +26,15 @@ struct Explained {
     std::string error;
 };
 
+// The map as a caller without a decoder gets it; the decoder's message beside it.
 Explained Explain(const Bytes& bytes) {
-    TMbusHelper decoder;
+    std::string error;
     try {
-        decoder.AnswerFromSlave(bytes);
+        TMbusHelper().AnswerFromSlave(bytes);
     } catch (const EMbusError& e) {
-        return {ExplainFrame(bytes, nullptr), e.what()};
+        error = e.what();
     }
-    return {ExplainFrame(bytes, &decoder), {}};
+    return {ExplainFrame(bytes), error};
 }
 
 // The fuzz seeds: accepted frames of every record shape the scanner knows,

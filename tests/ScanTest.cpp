@@ -352,26 +352,33 @@ TEST_F(SampleScan, RecordsLieEndToEndFromAfterTheHeader) {
     EXPECT_EQ(twelfth.Data, (FrameSpan{85, 3}));
 }
 
-TEST(Scan, TheMdhByteHasItsPlaceEvenWhenItIsZero) {
+// Why and where the scan ended, and where the MDH byte lies, even when it is zero.
+TEST(Scan, SaysWhyAndWhereItEnded) {
+    using enum ScanEnd;
     struct Case {
         const char* what;
         Bytes records;
+        ScanStop stop;
         int mdh;
         std::optional<std::uint16_t> offset;
     };
     const Case cases[] = {
-        {"one byte left", {0x01, 0x13, 0x05, 0x1F}, 0x1F, 22},
-        {"a zero byte left", {0x01, 0x13, 0x05, 0x00}, 0x00, 22},
-        {"nothing but a zero", {0x00}, 0x00, 19},
-        {"nothing left", {0x01, 0x13, 0x05}, 0x00, std::nullopt},
-        {"no records", {}, 0x00, std::nullopt},
-        {"stopped on the last byte, a zero", {0x1F, 0x13, 0x00}, 0x00, 21},
-        {"stopped before the last byte", {0x0F, 0x13, 0x00, 0x00}, 0x00, std::nullopt},
-        {"cut short", {0x04, 0x13, 0x00}, 0x00, std::nullopt},
+        {"one byte left", {0x01, 0x13, 0x05, 0x1F}, {Mdh, 22}, 0x1F, 22},
+        {"a zero byte left", {0x01, 0x13, 0x05, 0x00}, {Mdh, 22}, 0x00, 22},
+        {"nothing but a zero", {0x00}, {Mdh, 19}, 0x00, 19},
+        {"nothing left", {0x01, 0x13, 0x05}, {Complete, 22}, 0x00, std::nullopt},
+        {"no records", {}, {Complete, 19}, 0x00, std::nullopt},
+        {"fillers, the last one the MDH", {0x01, 0x13, 0x05, 0x2F, 0x2F}, {Mdh, 23}, 0x2F, 23},
+        {"more records follow, stopped on the last byte", {0x1F, 0x13, 0x00}, {MoreRecords, 19}, 0x00, 21},
+        {"manufacturer data", {0x01, 0x13, 0x05, 0x0F, 0x13, 0x00, 0x00}, {ManufacturerData, 22}, 0x00, std::nullopt},
+        {"a data field no record has", {0x01, 0x13, 0x05, 0x2F, 0x08, 0x13, 0x05, 0x06}, {UnsupportedData, 23}, 0, std::nullopt},
+        {"a reserved length byte", {0x0D, 0x13, 0xCA, 0x00, 0x00}, {UnsupportedData, 19}, 0, std::nullopt},
+        {"cut short", {0x04, 0x13, 0x00}, {Overrun, 19}, 0x00, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TMbusHelper decoder = Decoded(c.records);
+        EXPECT_EQ(decoder.ScanStopped(), c.stop);
         EXPECT_EQ(decoder.MDH(), c.mdh);
         EXPECT_EQ(decoder.MDHOffset(), c.offset);
     }
