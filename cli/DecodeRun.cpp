@@ -48,9 +48,9 @@ bool OutputAndErrorShareDestination() {
 }
 
 DecodeRun::DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err,
-                     bool sharedDestination, QString program)
+                     bool sharedDestination, QString program, report::JsonFields fields)
     : layout_(layout), out_(out), err_(err), sharedDestination_(sharedDestination), program_(program.toStdString()),
-      output_(format, locale_), buffer_(Reserved(2 * FlushThreshold)), cursor_(buffer_) {}
+      output_(format, locale_, fields), buffer_(Reserved(2 * FlushThreshold)), cursor_(buffer_) {}
 
 // Runs a piece of the run's work. The first failed write is told once, ends
 // the run with status 2 and stops all further writing, so that a report is
@@ -81,8 +81,8 @@ void DecodeRun::Start() {
     Guarded([&] { output_.AppendHeading(cursor_, {}); });
 }
 
-void DecodeRun::DecodeDump(QByteArrayView text) {
-    Guarded([&] { Decode(text, {}); });
+void DecodeRun::DecodeFrame(QByteArrayView bytes) {
+    Guarded([&] { Report(report::Analyse(report::ByteSpan(bytes), locale_), {}, {}); });
 }
 
 void DecodeRun::WriteOut() {
@@ -141,7 +141,7 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
     bool found = false;
     report::FrameFinder finder([&](report::FoundFrame&& frame) {
         found = true;
-        Decode(report::FrameHex(frame.bytes).toLatin1(), {file, frame.line, frame.position});
+        Report(report::Analyse(report::ByteSpan(frame.bytes), locale_), {}, {file, frame.line, frame.position});
     });
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {
@@ -154,8 +154,10 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
     if (!found) Rejected("no M-Bus frame found", {file});
 }
 
-void DecodeRun::Decode(QByteArrayView text, const Place& place) {
-    const report::Analysis analysis = report::Analyse(text, locale_);
+void DecodeRun::Decode(QByteArrayView text, const Place& place) { Report(report::Analyse(text, locale_), text, place); }
+
+// text: what the analysis read, when it read a text.
+void DecodeRun::Report(const report::Analysis& analysis, QByteArrayView text, const Place& place) {
     output_.AppendAnalysis(cursor_, analysis, place);
     FlushWhenFull();
     if (!analysis.Accepted()) {

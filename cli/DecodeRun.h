@@ -33,9 +33,10 @@ public:
     // sharedDestination: standard output and standard error end in the same
     // place (a terminal showing both, or 2>&1), so that what was written to
     // one must reach it before what is written to the other next.
-    // program: how messages on standard error begin.
+    // program: how messages on standard error begin. fields: whether JSON
+    // carries each frame's field map.
     DecodeRun(report::OutputFormat format, InputLayout layout, std::FILE* out, std::FILE* err, bool sharedDestination,
-              QString program = QStringLiteral("zorvik-decode"));
+              QString program = QStringLiteral("zorvik-decode"), report::JsonFields fields = report::JsonFields::Omitted);
     DecodeRun(const DecodeRun&) = delete;
     DecodeRun& operator=(const DecodeRun&) = delete;
 
@@ -50,7 +51,7 @@ public:
     // for the exit status (0 all accepted, 1 any rejected, 2 the output
     // could not be written).
     void Start();
-    void DecodeDump(QByteArrayView text);
+    void DecodeFrame(QByteArrayView bytes); // a frame's bytes as received
     void WriteOut();
     int Finish();
 
@@ -62,6 +63,7 @@ private:
     void ReadWhole(QIODevice& device, const QString& file);
     void FindFrames(QIODevice& device, const QString& file);
     void Decode(QByteArrayView text, const Place& place);
+    void Report(const report::Analysis& analysis, QByteArrayView text, const Place& place);
     void Rejected(const std::string& message, const Place& place);
     void ExplainRefusal(const report::Analysis& analysis, QByteArrayView text, const Place& place);
     void Complain(std::string_view message, const Place& place); // message in UTF-8

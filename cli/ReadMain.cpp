@@ -74,10 +74,9 @@ int Read(const ReadOptions& options) {
     DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
     run.Start();
     const auto received = [&](const QByteArray& frame) {
-        const QByteArray hex = frame.toHex(' ').toUpper();
-        run.DecodeDump(hex);
+        run.DecodeFrame(frame);
         run.WriteOut();
-        log->Append(hex);
+        log->Append(frame.toHex(' ').toUpper());
     };
     try {
         if (meterlink::ReadMeter(options.request, received) == meterlink::ReadEnd::TelegramCap)

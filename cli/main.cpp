@@ -50,7 +50,11 @@ int main(int argc, char* argv[]) {
         QStringLiteral("Finds the frames in a log, as the window's list of frames does (behind time stamps, 0x-prefixed "
                        "or comma-separated bytes, over several lines), and decodes each, naming the line and byte "
                        "where it starts."));
+    const QCommandLineOption fields(
+        QStringLiteral("fields"),
+        QStringLiteral("With -f json: every frame also carries \"fields\", each byte's field and meaning (as -f explain)."));
     parser.addOption(format);
+    parser.addOption(fields);
     parser.addOption(lines);
     parser.addOption(find);
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -64,10 +68,13 @@ int main(int argc, char* argv[]) {
     const std::optional<report::OutputFormat> chosen = report::OutputFormatNamed(parser.value(format));
     if (!chosen) return UsageError(QStringLiteral("unknown format '%1': use text, tsv, json or explain").arg(parser.value(format)));
 
+    if (parser.isSet(fields) && *chosen != report::OutputFormat::Json)
+        return UsageError(QStringLiteral("--fields goes with --format json"));
     if (parser.isSet(lines) && parser.isSet(find)) return UsageError(QStringLiteral("--lines and --find exclude each other"));
     const InputLayout layout = parser.isSet(find)    ? InputLayout::Log
                                : parser.isSet(lines) ? InputLayout::DumpPerLine
                                                      : InputLayout::WholeDump;
-    DecodeRun run(*chosen, layout, stdout, stderr, OutputAndErrorShareDestination());
+    DecodeRun run(*chosen, layout, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-decode"),
+                  parser.isSet(fields) ? report::JsonFields::Written : report::JsonFields::Omitted);
     return run.Run(InputNames(parser.positionalArguments(), argc, argv));
 }

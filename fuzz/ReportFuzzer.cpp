@@ -79,7 +79,7 @@ void CheckReport(const report::FrameReport& frame, const mbus::TMbusHelper& deco
 
 void CheckJson(const report::HexDump& dump, const mbus::TMbusHelper& decoder) {
     std::string json;
-    report::AppendJsonFrame(json, dump, decoder, {"a.txt", 1});
+    report::AppendJsonFrame(json, dump, decoder, {"a.txt", 1}, report::JsonFields::Written);
     ZORVIK_FUZZ_REQUIRE(!json.empty() && json.back() == '\n');
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(json), &error);
@@ -99,7 +99,7 @@ void Check(const QString& text) {
         ZORVIK_FUZZ_REQUIRE(analysis.ByteCountLine().startsWith(QStringLiteral("Число байт в пакете ")));
         if (!analysis.Accepted()) {
             std::string json;
-            report::AppendJsonError(json, analysis.error, &*analysis.dump, {"a.txt", 1});
+            report::AppendJsonError(json, analysis.error, &*analysis.dump, {"a.txt", 1}, report::JsonFields::Written);
             ZORVIK_FUZZ_REQUIRE(QJsonDocument::fromJson(QByteArray::fromStdString(json)).isObject());
             return;
         }

@@ -6,11 +6,12 @@ namespace report {
 
 namespace {
 
-template <class Text> Analysis AnalyseText(Text text, const QLocale& locale) {
+// read: turns the input into the dump.
+template <class Read> Analysis AnalyseDump(const Read& read, const QLocale& locale) {
     Analysis analysis;
     analysis.locale = locale;
     try {
-        analysis.dump = ParseHexDump(text);
+        analysis.dump = read();
         analysis.decoder.emplace().AnswerFromSlave(analysis.dump->FrameBytes);
     } catch (const std::exception& error) {
         analysis.decoder.reset();
@@ -21,9 +22,17 @@ template <class Text> Analysis AnalyseText(Text text, const QLocale& locale) {
 
 } // namespace
 
-Analysis Analyse(QStringView text, const QLocale& locale) { return AnalyseText(text, locale); }
+Analysis Analyse(QStringView text, const QLocale& locale) {
+    return AnalyseDump([text] { return ParseHexDump(text); }, locale);
+}
 
-Analysis Analyse(QByteArrayView utf8, const QLocale& locale) { return AnalyseText(utf8, locale); }
+Analysis Analyse(QByteArrayView utf8, const QLocale& locale) {
+    return AnalyseDump([utf8] { return ParseHexDump(utf8); }, locale);
+}
+
+Analysis Analyse(std::span<const std::uint8_t> bytes, const QLocale& locale) {
+    return AnalyseDump([bytes] { return DumpOfBytes(bytes); }, locale);
+}
 
 QString Analysis::ByteCountLine() const { return dump ? report::ByteCountLine(*dump) : QString(); }
 

@@ -18,7 +18,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace report {
@@ -60,5 +62,8 @@ struct Analysis {
 // The same for UTF-8 text as read from a file or pipe; the dump keeps no
 // token spans (ParseHexDump).
 [[nodiscard]] Analysis Analyse(QByteArrayView utf8, const QLocale& locale = QLocale());
+// The same for a frame that is bytes already (found in a log, read from a
+// meter): nothing is written out as hex and read back.
+[[nodiscard]] Analysis Analyse(std::span<const std::uint8_t> bytes, const QLocale& locale = QLocale());
 
 } // namespace report

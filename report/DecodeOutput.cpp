@@ -25,8 +25,8 @@ std::optional<OutputFormat> OutputFormatNamed(QStringView name) {
     return std::nullopt;
 }
 
-DecodeOutput::DecodeOutput(OutputFormat format, const QLocale& locale)
-    : format_(format), style_(locale), textWriter_(locale) {}
+DecodeOutput::DecodeOutput(OutputFormat format, const QLocale& locale, JsonFields fields)
+    : format_(format), fields_(fields), style_(locale), textWriter_(locale) {}
 
 void DecodeOutput::AppendHeading(OutputCursor& out, const PlaceColumns& columns) const {
     if (format_ == OutputFormat::Tsv) out.Put(TsvHeading(columns.file, columns.line, columns.byte));
@@ -50,8 +50,8 @@ void DecodeOutput::AppendRefused(OutputCursor& out, std::string_view message, co
 void DecodeOutput::AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const {
     const std::string file = place.file.toStdString();
     const JsonSource source{file, place.line, place.byte};
-    if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder, source);
-    else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr, source);
+    if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder, source, fields_);
+    else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr, source, fields_);
 }
 
 void DecodeOutput::AppendReport(std::string& out, const Analysis& analysis, const DumpPlace& place) {
@@ -89,7 +89,7 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
 
 void DecodeOutput::AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place) {
     AppendPlaceHeading(out, place);
-    AppendUtf8(out, ExplainText(analysis.Fields(), analysis.dump->Bytes()));
+    AppendExplainText(out, analysis.Fields(), analysis.dump->Bytes());
 }
 
 // What stands before a frame's text report: a blank line after the frame

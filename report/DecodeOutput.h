@@ -4,6 +4,7 @@
 // «Сохранить анализ» writes the very same bytes for its dump.
 
 #include "Analysis.h"
+#include "JsonFormat.h"
 #include "OutputCursor.h"
 #include "TextFormat.h"
 
@@ -42,7 +43,8 @@ struct PlaceColumns {
 
 class DecodeOutput {
 public:
-    DecodeOutput(OutputFormat format, const QLocale& locale);
+    // fields: whether JSON carries each frame's field map.
+    DecodeOutput(OutputFormat format, const QLocale& locale, JsonFields fields = JsonFields::Omitted);
 
     // Each writes through the cursor, which a batch run keeps for all of its
     // dumps.
@@ -64,6 +66,7 @@ private:
     void AppendPlaceHeading(std::string& out, const DumpPlace& place);
 
     OutputFormat format_;
+    JsonFields fields_;
     CellStyle style_;
     TextReportWriter textWriter_;
     bool wroteFrame_ = false; // text and explain: the next report is set off by a blank line

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace report {
@@ -94,5 +95,10 @@ private:
 // A frame's bytes as the dump box shows them: two upper-case hex digits each,
 // separated by blanks.
 [[nodiscard]] QString FrameHex(QByteArrayView bytes);
+
+// A frame's bytes as the decoder takes them.
+[[nodiscard]] inline std::span<const std::uint8_t> ByteSpan(QByteArrayView bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())};
+}
 
 } // namespace report

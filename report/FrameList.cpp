@@ -33,7 +33,7 @@ FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale) {
     entry.position = frame.position;
     entry.stamp = std::move(frame.stamp);
     entry.bytes = std::move(frame.bytes);
-    const Analysis analysis = Analyse(FrameHex(entry.bytes), locale);
+    const Analysis analysis = Analyse(ByteSpan(entry.bytes), locale);
     if (!analysis.Accepted()) {
         entry.result = analysis.ErrorText();
         return entry;

@@ -14,6 +14,8 @@
 namespace report {
 namespace {
 
+AnalysisError TooManyBytes() { return AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта"); }
+
 // A dump's tokens are separated by blanks and line breaks only; any other
 // character that is no hex digit makes its token invalid.
 constexpr std::string_view DumpSeparators = " \t\r\n";
@@ -105,8 +107,7 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
             ++position;
             continue;
         }
-        if (count == HexDump::Capacity)
-            throw AnalysisError("Слишком много байт: пакет M-Bus не длиннее 261 байта");
+        if (count == HexDump::Capacity) throw TooManyBytes();
         if (const int pair = DigitPairAt(text, position, last); pair >= 0) {
             dump.FrameBytes[static_cast<std::size_t>(count++)] = static_cast<std::uint8_t>(pair);
             if constexpr (IsText) dump.tokens.push_back({position, 2});
@@ -131,6 +132,14 @@ template <class Unit> HexDump ReadDump(const Unit* text, qsizetype size) {
 }
 
 } // namespace
+
+HexDump DumpOfBytes(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > HexDump::Capacity) throw TooManyBytes();
+    HexDump dump;
+    std::copy(bytes.begin(), bytes.end(), dump.FrameBytes.begin());
+    dump.count = static_cast<int>(bytes.size());
+    return dump;
+}
 
 HexDump ParseHexDump(QStringView text) { return ReadDump(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
 

@@ -57,6 +57,11 @@ inline constexpr qsizetype QuotedTokenLength = 32;
 // as text throws.
 [[nodiscard]] HexDump ParseHexDump(QByteArrayView utf8);
 
+// Bytes already read (found in a log, received from a meter) as a dump
+// without token spans. Throws AnalysisError for more bytes than a long frame
+// can hold, as ParseHexDump does for as many tokens.
+[[nodiscard]] HexDump DumpOfBytes(std::span<const std::uint8_t> bytes);
+
 // The most text one dump may have: characters in the window, bytes of input
 // on the command line (a whole input, or one line with --lines). A long frame
 // written out generously takes a few kilobytes; this is far above that, and

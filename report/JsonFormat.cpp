@@ -235,7 +235,7 @@ void Fields(JsonWriter& json, std::span<const std::uint8_t> bytes, const mbus::T
 } // namespace
 
 void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
-                     const JsonSource& source) {
+                     const JsonSource& source, JsonFields fields) {
     const mbus::VDS_DATA data = decoder.VData();
     const std::string& warning = decoder.ScanBlocksError();
 
@@ -266,29 +266,31 @@ void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHe
     const std::span<const mbus::Block> blocks = decoder.Blocks();
     for (std::size_t k = 0; k < blocks.size(); ++k) Record(json, static_cast<int>(k), blocks[k]);
     json.EndArray();
-    Fields(json, dump.Bytes(), &decoder);
+    if (fields == JsonFields::Written) Fields(json, dump.Bytes(), &decoder);
     json.EndObject();
     json.EndLine();
 }
 
-void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source,
+                     JsonFields fields) {
     JsonWriter json(out);
     Opening(json, source, dump);
     json.Member("error", message);
-    if (dump) Fields(json, dump->Bytes(), nullptr);
+    if (dump && fields == JsonFields::Written) Fields(json, dump->Bytes(), nullptr);
     json.EndObject();
     json.EndLine();
 }
 
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
-                     const JsonSource& source) {
+                     const JsonSource& source, JsonFields fields) {
     OutputCursor cursor(out);
-    AppendJsonFrame(cursor, dump, decoder, source);
+    AppendJsonFrame(cursor, dump, decoder, source, fields);
 }
 
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source) {
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source,
+                     JsonFields fields) {
     OutputCursor cursor(out);
-    AppendJsonError(cursor, message, dump, source);
+    AppendJsonError(cursor, message, dump, source, fields);
 }
 
 } // namespace report

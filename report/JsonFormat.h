@@ -22,17 +22,25 @@ struct JsonSource {
     std::int64_t byte = -1;
 };
 
-// An accepted frame, its records and every field of it ("fields"), with
-// "trailing_bytes": how many bytes the dump had after the frame's end.
+// Whether a frame's object carries "fields", the field map that explains
+// every byte: it is twice the size of the rest, and a script that reads the
+// records does without it.
+enum class JsonFields : bool { Omitted, Written };
+
+// An accepted frame and its records, with "trailing_bytes": how many bytes
+// the dump had after the frame's end; "fields" when asked for.
 // Written onto the string, or through a cursor that goes on after it.
 void AppendJsonFrame(OutputCursor& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
-                     const JsonSource& source = {});
+                     const JsonSource& source = {}, JsonFields fields = JsonFields::Omitted);
 void AppendJsonFrame(std::string& out, const HexDump& dump, const mbus::TMbusHelper& decoder,
-                     const JsonSource& source = {});
+                     const JsonSource& source = {}, JsonFields fields = JsonFields::Omitted);
 
-// A frame that was not accepted, with its fields up to the failing one.
-// Without a dump (the text could not be read) only the source and "error" are written.
-void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
-void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {});
+// A frame that was not accepted; when asked for, its fields up to the
+// failing one. Without a dump (the text could not be read) only the source
+// and "error" are written.
+void AppendJsonError(OutputCursor& out, std::string_view message, const HexDump* dump, const JsonSource& source = {},
+                     JsonFields fields = JsonFields::Omitted);
+void AppendJsonError(std::string& out, std::string_view message, const HexDump* dump, const JsonSource& source = {},
+                     JsonFields fields = JsonFields::Omitted);
 
 } // namespace report

@@ -13,7 +13,8 @@ using namespace report;
 
 namespace {
 
-QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}, std::uint8_t c = 0x08) {
+QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}, std::uint8_t c = 0x08,
+                      JsonFields fields = JsonFields::Written) {
     HexDump dump;
     Bytes frame = LongFrameWith(records);
     frame[frame.size() - 2] = static_cast<std::uint8_t>(frame[frame.size() - 2] - frame[4] + c); // the checksum
@@ -24,7 +25,7 @@ QJsonObject FrameJson(const Bytes& records, mbus::TDescVIFNotify describe = {}, 
     decoder.SetLocalDescribeVIF(std::move(describe));
     decoder.AnswerFromSlave(dump.FrameBytes);
     std::string out;
-    AppendJsonFrame(out, dump, decoder);
+    AppendJsonFrame(out, dump, decoder, {}, fields);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(out), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << out;
@@ -148,12 +149,15 @@ TEST(JsonFormat, RejectedFrames) {
     HexDump dump;
     dump.count = 3;
     dump.FrameBytes[1] = 0x10;
-    AppendJsonError(out, "bad \"frame\"", &dump, {"d\x01r/\"a\".txt", 7});
+    AppendJsonError(out, "bad \"frame\"", &dump, {"d\x01r/\"a\".txt", 7}, JsonFields::Written);
     EXPECT_EQ(out, "{\"file\":\"d\\u0001r/\\\"a\\\".txt\",\"line\":7,\"bytes_read\":3,\"declared_size\":22,"
                    "\"error\":\"bad \\\"frame\\\"\","
                    "\"fields\":[{\"offset\":0,\"size\":1,\"hex\":\"00\",\"name\":\"Старт\","
                    "\"meaning\":\"стартовый байт длинного кадра: ожидалось 68, получено 00\",\"expected\":\"68\","
                    "\"found\":\"00\"}]}\n");
+    out.clear();
+    AppendJsonError(out, "bad", &dump, {});
+    EXPECT_EQ(out, "{\"bytes_read\":3,\"declared_size\":22,\"error\":\"bad\"}\n");
     out.clear();
     AppendJsonError(out, "\"lead\\ in \x01 runs\x1F\tёж\"", nullptr);
     EXPECT_EQ(out, "{\"error\":\"\\\"lead\\\\ in \\u0001 runs\\u001F\\u0009ёж\\\"\"}\n");
@@ -163,6 +167,14 @@ TEST(JsonFormat, RejectedFrames) {
     out.clear();
     AppendJsonError(out, "x", nullptr, {"a.log", 3, 0}); // a frame found at the log's first byte
     EXPECT_EQ(out, "{\"file\":\"a.log\",\"line\":3,\"byte\":0,\"error\":\"x\"}\n");
+}
+
+TEST(JsonFormat, FieldsOnlyWhenAskedFor) {
+    const Bytes records = {0x02, 0x59, 0x65, 0x08};
+    const QJsonObject without = FrameJson(records, {}, 0x08, JsonFields::Omitted);
+    EXPECT_FALSE(without.contains("fields"));
+    EXPECT_EQ(without["records"].toArray().size(), 1);
+    EXPECT_EQ(FrameJson(records)["fields"].toArray().size(), 14 + 3 + 2);
 }
 
 TEST(JsonFormat, FieldsCoverTheFrameInOrder) {

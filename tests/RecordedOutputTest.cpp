@@ -65,10 +65,12 @@ struct Case {
     Input input;
     const char* format;
     const char* lang;
+    bool fields = false; // JSON with each frame's field map
 
     [[nodiscard]] QString Name() const {
         static constexpr const char* InputNames[] = {"decoder-corpus", "real-frames", "report-corpus"};
-        return QStringLiteral("%1.%2.%3").arg(InputNames[static_cast<int>(input)], format, QString(lang).left(5));
+        const QString shown = QString::fromLatin1(format) + (fields ? QStringLiteral("-fields") : QString());
+        return QStringLiteral("%1.%2.%3").arg(InputNames[static_cast<int>(input)], shown, QString(lang).left(5));
     }
 };
 
@@ -84,6 +86,7 @@ QString DecodeProgram() {
 
 Output RunDecode(const Case& c, const QString& scratch) {
     QStringList arguments = {QStringLiteral("--format"), QString::fromLatin1(c.format)};
+    if (c.fields) arguments += QStringLiteral("--fields");
     if (c.input == Input::ReportCorpus) {
         arguments += ReportCorpusFiles();
     } else {
@@ -153,14 +156,16 @@ TEST_P(RecordedOutput, IsUnchanged) {
 
 // JSON does not follow the regional settings; text and TSV do.
 constexpr Case Cases[] = {
-    {Input::DecoderCorpus, "json", "en_US.UTF-8"}, {Input::DecoderCorpus, "tsv", "en_US.UTF-8"},
-    {Input::DecoderCorpus, "tsv", "ru_RU.UTF-8"},  {Input::DecoderCorpus, "text", "en_US.UTF-8"},
-    {Input::DecoderCorpus, "text", "ru_RU.UTF-8"}, {Input::RealFrames, "json", "en_US.UTF-8"},
-    {Input::RealFrames, "tsv", "en_US.UTF-8"},     {Input::RealFrames, "tsv", "ru_RU.UTF-8"},
-    {Input::RealFrames, "text", "en_US.UTF-8"},    {Input::RealFrames, "text", "ru_RU.UTF-8"},
-    {Input::ReportCorpus, "json", "en_US.UTF-8"},  {Input::ReportCorpus, "tsv", "en_US.UTF-8"},
-    {Input::ReportCorpus, "tsv", "ru_RU.UTF-8"},   {Input::ReportCorpus, "text", "en_US.UTF-8"},
-    {Input::ReportCorpus, "text", "ru_RU.UTF-8"},
+    {Input::DecoderCorpus, "json", "en_US.UTF-8", true}, {Input::DecoderCorpus, "tsv", "en_US.UTF-8"},
+    {Input::DecoderCorpus, "tsv", "ru_RU.UTF-8"},        {Input::DecoderCorpus, "text", "en_US.UTF-8"},
+    {Input::DecoderCorpus, "text", "ru_RU.UTF-8"},       {Input::RealFrames, "json", "en_US.UTF-8", true},
+    {Input::RealFrames, "json", "en_US.UTF-8"},          {Input::RealFrames, "tsv", "en_US.UTF-8"},
+    {Input::RealFrames, "tsv", "ru_RU.UTF-8"},           {Input::RealFrames, "text", "en_US.UTF-8"},
+    {Input::RealFrames, "text", "ru_RU.UTF-8"},          {Input::RealFrames, "explain", "en_US.UTF-8"},
+    {Input::ReportCorpus, "json", "en_US.UTF-8", true},  {Input::ReportCorpus, "json", "en_US.UTF-8"},
+    {Input::ReportCorpus, "tsv", "en_US.UTF-8"},         {Input::ReportCorpus, "tsv", "ru_RU.UTF-8"},
+    {Input::ReportCorpus, "text", "en_US.UTF-8"},        {Input::ReportCorpus, "text", "ru_RU.UTF-8"},
+    {Input::ReportCorpus, "explain", "en_US.UTF-8"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryFormat, RecordedOutput, testing::ValuesIn(Cases),
