@@ -48,7 +48,7 @@ bench: bench-build
 	cmake --build $(RELEASE_BUILD) -j 1 --target run-benchmarks
 
 instructions: bench-build
-	@sh scripts/install-packages.sh valgrind
+	@sh scripts/install-packages.sh valgrind time
 	sh bench/instructions.sh $(RELEASE_BUILD)
 
 window-timings: bench-build

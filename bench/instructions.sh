@@ -48,14 +48,14 @@ report() {
 frames=720
 
 # The decoder as callers use it: a fresh TMbusHelper per frame, construction included.
-# 4,150: reading records as EN 13757-3 writes them (idle fillers skipped, integers
-# signed, every DIFE read, the length byte's coding) costs the sample's 16 records
-# about 8 instructions each over the 3,956 of the decoder that misread them.
+# 4,500: records of a few hundred bytes whose byte lists take the heap only
+# when long, in a list sized for the frame, cost a little more than records
+# that held every list in place and a list recycled between decoders.
 for set in sample real; do
   arg=$([ "$set" = real ] && echo real || true)
   few=$(instructions "$build/bench/decoder_calls" "$frames" $arg)
   many=$(instructions "$build/bench/decoder_calls" "$((2 * frames))" $arg)
-  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4150
+  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4500
 done
 
 # The command line end to end: reading lines, hex, decoding, the format, writing.
@@ -63,21 +63,36 @@ done
 for set in sample real; do
   "$build/bench/frame_lines" "$frames" "$set" > "$work/few.txt"
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
-  # JSON: 20,000 for the record document, as for the other formats, plus
-  # about 3 per byte of its "fields" (the field map that explains every
-  # byte): the sample's object holds some 6,200 bytes of record document and
-  # 11,200 of fields, so 20,000 + 3 * 11,200 = 53,600. The real-looking
-  # frames carry fewer fields (8,000 bytes a frame) and are held to the same.
-  # 54,500: the records' standard readings fit in the 54,000 this was, but a
-  # frame refused in its records now lists them too, and with that second path
-  # through the field map GCC no longer inlines a record's fields (+450).
-  for format_budget in json:54500 tsv:30000 text:40000; do
-    format=${format_budget%:*}
-    few=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/few.txt")
-    many=$(instructions "$build/cli/zorvik-decode" --lines --format "$format" "$work/many.txt")
-    report "zorvik-decode --lines -f $format, $set" frame "$frames" "$few" "$many" "${format_budget#*:}"
+  # JSON without the field map is a record document like the other formats;
+  # with --fields it carries the map that explains every byte (some 11,200
+  # bytes of the sample's 17,450), and explain writes the same map for people.
+  for case in "-f json:20000" "-f json --fields:50000" "-f explain:50000" "-f tsv:30000" "-f text:40000"; do
+    options=${case%:*}
+    few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
+    many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")
+    report "zorvik-decode --lines $options, $set" frame "$frames" "$few" "$many" "${case##*:}"
+    [ "$options" = "-f tsv" ] && lines_tsv=$per_unit
   done
+  # --find reads the same lines as a log: finding each frame in the text may
+  # cost at most 3,000 instructions more than reading one dump a line.
+  few=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/few.txt")
+  many=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/many.txt")
+  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 3000))"
 done
+
+# Memory: a record, a decoder holding the sample answer, and the peak of a
+# batch of 100,000 lines, which must not grow with the batch.
+status=0
+"$build/bench/decoder_memory" || status=$?
+[ "$status" -eq 0 ] || over=1
+"$build/bench/frame_lines" 100000 real > "$work/batch.txt"
+peak=$(/usr/bin/time -f %M "$build/cli/zorvik-decode" --lines -f json "$work/batch.txt" 2>&1 >/dev/null | tail -n 1)
+if [ "$peak" -gt 16384 ]; then
+  echo "zorvik-decode --lines -f json, 100,000 lines: peak $peak KiB -- OVER the budget of 16384"
+  over=1
+else
+  echo "zorvik-decode --lines -f json, 100,000 lines: peak $peak KiB (budget 16384)"
+fi
 
 # The window: «Анализ» on the 261-byte frame of 80 records, with the repaint
 # (window_timings runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise).

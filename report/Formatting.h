@@ -27,10 +27,7 @@ using mbus::HexDigits;
 // Inline, as the reports write a few of these for every record.
 inline void AppendHexRun(OutputCursor& out, std::span<const std::uint8_t> bytes) {
     char* at = out.Room(2 * bytes.size());
-    for (std::uint8_t b : bytes) {
-        *at++ = HexDigits[b >> 4];
-        *at++ = HexDigits[b & 15];
-    }
+    for (std::uint8_t b : bytes) at = mbus::HexPairAt(at, b);
     out.Advance(at);
 }
 

@@ -52,8 +52,7 @@ void AppendHexLine(OutputCursor& out, std::string_view caption, std::span<const 
     out.Put(caption);
     char* at = out.Room(3 * bytes.size() + 1);
     for (std::uint8_t b : bytes) {
-        *at++ = HexDigits[b >> 4];
-        *at++ = HexDigits[b & 15];
+        at = mbus::HexPairAt(at, b);
         if (blankAfterEach) *at++ = ' ';
     }
     *at++ = '\n';

@@ -144,8 +144,7 @@ std::size_t EscapeControls(OutputCursor& out, std::size_t from, std::string_view
         const auto code = static_cast<unsigned char>(tail[k + width - 1]);
         *at++ = '\\';
         *at++ = 'x';
-        *at++ = HexDigits[code >> 4];
-        *at++ = HexDigits[code & 15];
+        at = mbus::HexPairAt(at, code);
         k += width - 1;
     }
     out.Advance(at);

@@ -161,7 +161,7 @@ void FileCommands::collect(const QList<report::FrameListEntry>& frames) { loadin
 void FileCommands::loaded(const std::optional<QString>& wholeText, qint64 cutLines) {
     QList<report::FrameListEntry> frames = std::exchange(loadingFrames, {});
     endLoading();
-    if (cutLines > 0) notify({Notice::Kind::Warning, text::LinesCut(loadingName, cutLines, LogLoader::LineLimit)});
+    if (cutLines > 0) notify({Notice::Kind::Warning, text::LinesCut(loadingName, cutLines, report::DumpLimit)});
     if (frames.size() > 1) {
         frameList->showFrames(loadingName, std::move(frames));
         frameList->show();

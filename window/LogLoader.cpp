@@ -123,7 +123,7 @@ void LogLoader::read(const Job& job) {
     bool headIsWhole = true;
     try {
         report::Utf8Text text(*device);
-        report::LineReader reader(text, LineLimit);
+        report::LineReader reader(text, report::DumpLimit);
         while (const std::optional<report::LineReader::Line> line = reader.Next()) {
             if (job.cancelled->load()) return;
             if (line->tooLong) ++ending.cutLines;

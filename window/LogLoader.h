@@ -10,6 +10,7 @@
 // of a FIFO ends when the FIFO's writer writes or closes.
 
 #include "FrameList.h"
+#include "HexDump.h"
 
 #include <QByteArray>
 #include <QList>
@@ -33,11 +34,8 @@ public:
     struct Ending {
         // The input's text when it is short enough to be one dump for the dump box.
         std::optional<QString> wholeText;
-        qint64 cutLines = 0; // lines longer than LineLimit, read only that far
+        qint64 cutLines = 0; // lines longer than report::DumpLimit, read only that far, as zorvik-decode --find reads them
     };
-
-    // A line of a log is far shorter; longer ones are read this far.
-    static constexpr qsizetype LineLimit = 1 << 20;
 
     explicit LogLoader(QObject* parent = nullptr);
     ~LogLoader() override;
