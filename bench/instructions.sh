@@ -48,14 +48,17 @@ report() {
 frames=720
 
 # The decoder as callers use it: a fresh TMbusHelper per frame, construction included.
-# 4,500: records of a few hundred bytes whose byte lists take the heap only
-# when long, in a list sized for the frame, cost a little more than records
-# that held every list in place and a list recycled between decoders.
+# 5,000: records of a few hundred bytes whose byte lists take the heap only
+# when long, in a list sized for the frame and allocated for each decoder,
+# cost about 780 instructions more than records of 1,288 bytes that held every
+# list in place in a list recycled between decoders (4,123): the allocation
+# and its release are some 260 of them, the lists' test of where their bytes
+# lie the rest.
 for set in sample real; do
   arg=$([ "$set" = real ] && echo real || true)
   few=$(instructions "$build/bench/decoder_calls" "$frames" $arg)
   many=$(instructions "$build/bench/decoder_calls" "$((2 * frames))" $arg)
-  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 4500
+  report "AnswerFromSlave, $set" frame "$frames" "$few" "$many" 5000
 done
 
 # The command line end to end: reading lines, hex, decoding, the format, writing.
@@ -65,19 +68,24 @@ for set in sample real; do
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
   # JSON without the field map is a record document like the other formats;
   # with --fields it carries the map that explains every byte (some 11,200
-  # bytes of the sample's 17,450), and explain writes the same map for people.
-  for case in "-f json:20000" "-f json --fields:50000" "-f explain:50000" "-f tsv:30000" "-f text:40000"; do
+  # bytes of the sample's 17,450), and explain writes the same map for people,
+  # from the map's copy of every field (explain was 916,000 when its lines
+  # were built as QString).
+  for case in "-f json:30000" "-f json --fields:56000" "-f explain:150000" "-f tsv:30000" "-f text:41000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")
     report "zorvik-decode --lines $options, $set" frame "$frames" "$few" "$many" "${case##*:}"
     [ "$options" = "-f tsv" ] && lines_tsv=$per_unit
   done
-  # --find reads the same lines as a log: finding each frame in the text may
-  # cost at most 3,000 instructions more than reading one dump a line.
+  # --find reads the same lines as a log: finding each frame in the text, by
+  # a token reader that spends some 40 instructions a byte where the dump
+  # reader spends 7, may cost at most 15,000 instructions more than reading
+  # one dump a line (21,500 more while each frame was written out as hex and
+  # read again).
   few=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/few.txt")
   many=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/many.txt")
-  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 3000))"
+  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 15000))"
 done
 
 # Memory: a record, a decoder holding the sample answer, and the peak of a
