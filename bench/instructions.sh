@@ -68,10 +68,11 @@ for set in sample real; do
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
   # JSON without the field map is a record document like the other formats;
   # with --fields it carries the map that explains every byte (some 11,200
-  # bytes of the sample's 17,450), and explain writes the same map for people,
-  # from the map's copy of every field (explain was 916,000 when its lines
-  # were built as QString).
-  for case in "-f json:30000" "-f json --fields:56000" "-f explain:150000" "-f tsv:30000" "-f text:41000"; do
+  # bytes of the sample's 17,450), and explain writes the same map for people
+  # in one walk: some 9,000 bytes and 77 lines a frame, each field's cells
+  # kept once until the columns' widths are known (explain was 916,000 when
+  # its lines were built as QString).
+  for case in "-f json:30000" "-f json --fields:56000" "-f explain:85000" "-f tsv:30000" "-f text:41000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")

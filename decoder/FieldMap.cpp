@@ -385,8 +385,7 @@ FieldMap ExplainFrame(Bytes bytes, const TMbusHelper* accepted) {
     map.accepted = WalkFields(bytes, accepted, [&](const FieldView& field) {
         map.fields.push_back(Field{field.offset, field.size, std::string(field.name), std::string(field.meaning),
                                    field.record,
-                                   field.mismatch ? std::optional<Mismatch>(*field.mismatch) : std::nullopt,
-                                   field.ownWords});
+                                   field.mismatch ? std::optional<Mismatch>(*field.mismatch) : std::nullopt});
     });
     return map;
 }

@@ -31,7 +31,6 @@ struct Field {
     std::string meaning;
     int record = -1; // 0-based index of the data record the field belongs to, -1 for the frame's own
     std::optional<Mismatch> mismatch; // on the field that made the decoder reject the frame
-    bool ownWords = false;            // the meaning is this program's own words (FieldView::ownWords)
 };
 
 // The fields in frame order. For an accepted frame every byte lies in exactly

@@ -89,7 +89,7 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
 
 void DecodeOutput::AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place) {
     AppendPlaceHeading(out, place);
-    AppendExplainText(out, analysis.Fields(), analysis.dump->Bytes());
+    AppendExplainText(out, analysis.dump->Bytes(), analysis.decoder ? &*analysis.decoder : nullptr);
 }
 
 // What stands before a frame's text report: a blank line after the frame

@@ -28,11 +28,11 @@ namespace report {
 [[nodiscard]] QString PointedByteText(int offset, int bytesRead, const mbus::Field* field,
                                       const QLocale& locale = QLocale());
 
-// Appends the explanation in UTF-8, one line a field. bytes: the bytes the
-// map was made of. A rejected frame's failing field is its last line, its
-// meaning saying what was expected and what was found. Control characters
-// from the frame (in a plain-text unit or a text value) are written as \xNN,
-// so that no meter can drive the terminal.
-void AppendExplainText(std::string& out, const mbus::FieldMap& map, std::span<const std::uint8_t> bytes);
+// Appends the explanation in UTF-8, one line a field, in one walk of the
+// field map. bytes and accepted: as WalkFields takes them. A rejected frame's
+// failing field is its last line, its meaning saying what was expected and
+// what was found. Control characters from the frame (in a plain-text unit or
+// a text value) are written as \xNN, so that no meter can drive the terminal.
+void AppendExplainText(std::string& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted);
 
 } // namespace report
