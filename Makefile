@@ -80,7 +80,7 @@ fuzz: deps
 	@sh scripts/install-packages.sh libclang-rt-$$(clang++ -dumpversion | cut -d. -f1)-dev
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
 	      -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure
 
 # Records zorvik-decode's outputs again for the output-unchanged test (see
