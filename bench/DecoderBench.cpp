@@ -2,8 +2,9 @@
 // TMbusHelper per frame.
 
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/MBus.h>
 
 #include <benchmark/benchmark.h>
 

@@ -4,9 +4,10 @@
 //   decoder_calls COUNT real     the real-looking frames in turn, COUNT in all
 // Exits 1 when a frame is rejected or the sample does not give its 16 records.
 
-#include "MBus.h"
 #include "RealLookingFrames.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/MBus.h>
 
 #include <charconv>
 #include <cstdio>

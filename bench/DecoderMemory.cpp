@@ -2,8 +2,9 @@
 // decoder holding the sample answer (the decoder itself and what it keeps on
 // the heap). Prints both; exits 2 when one is over its budget.
 
-#include "MBus.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/MBus.h>
 
 #include <cstdio>
 #include <cstdlib>

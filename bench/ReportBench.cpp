@@ -4,9 +4,10 @@
 #include "FrameReport.h"
 #include "HexDump.h"
 #include "JsonFormat.h"
-#include "MBus.h"
 #include "SampleDump.h"
 #include "TextFormat.h"
+
+#include <zorvik/MBus.h>
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // Length and kind of a record's data by the DIF's data field (EN 13757-3,
 // table "Data field coding").
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <array>
 #include <cstdint>

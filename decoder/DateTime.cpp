@@ -1,6 +1,6 @@
 #include "DateTime.h"
 
-#include "DayCount.h"
+#include <zorvik/DayCount.h>
 
 #include <chrono>
 

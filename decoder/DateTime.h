@@ -3,7 +3,7 @@
 // (date and time, 32 bits), read from the number the record's data bytes give.
 // Pure functions: the caller stores what they read.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstdint>
 #include <optional>

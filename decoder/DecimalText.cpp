@@ -1,4 +1,4 @@
-#include "DecimalText.h"
+#include <zorvik/DecimalText.h>
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,8 @@
 #include "DescribeVIF.h"
 
 #include "DateTime.h"
-#include "TaggedValue.h"
+
+#include <zorvik/TaggedValue.h>
 
 namespace mbus {
 

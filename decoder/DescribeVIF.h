@@ -1,8 +1,9 @@
 #pragma once
 
 #include "DescriptionTable.h"
-#include "MBus.h"
 #include "RowMeanings.h"
+
+#include <zorvik/MBus.h>
 
 namespace mbus {
 

@@ -1,12 +1,13 @@
-#include "FieldMap.h"
+#include <zorvik/FieldMap.h>
 
 #include "DataField.h"
-#include "FrameCheck.h"
-#include "HexText.h"
-#include "Meanings.h"
 #include "RecordFailure.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
+
+#include <zorvik/FrameCheck.h>
+#include <zorvik/HexText.h>
+#include <zorvik/Meanings.h>
 
 #include <algorithm>
 #include <array>

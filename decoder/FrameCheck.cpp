@@ -1,6 +1,6 @@
-#include "FrameCheck.h"
+#include <zorvik/FrameCheck.h>
 
-#include "HexText.h"
+#include <zorvik/HexText.h>
 
 namespace mbus {
 

@@ -1,11 +1,13 @@
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include "DigitPairs.h"
-#include "FrameCheck.h"
-#include "HexText.h"
-#include "Medium.h"
 #include "ScanBlocks.h"
-#include "TaggedValue.h"
+#include "tables/FrameTables.h"
+
+#include <zorvik/FrameCheck.h>
+#include <zorvik/HexText.h>
+#include <zorvik/Medium.h>
+#include <zorvik/TaggedValue.h>
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +66,8 @@ VDS_DATA TMbusHelper::VData() const noexcept {
     data.MDH = FMDH;
     return data;
 }
+
+bool TMbusHelper::IsMeterAnswer() const noexcept { return tables::MeterAnswer.Fits(LFrame.C_Field); }
 
 std::int32_t TMbusHelper::IDNumber() const noexcept {
     const VDS_FixedDataRecordHeader header = Header();

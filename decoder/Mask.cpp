@@ -1,6 +1,6 @@
 #include "Mask.h"
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 namespace mbus {
 

@@ -1,16 +1,17 @@
-#include "Meanings.h"
+#include <zorvik/Meanings.h>
 
 #include "DataField.h"
-#include "DayCount.h"
-#include "DecimalText.h"
 #include "DescriptionTable.h"
-#include "HexText.h"
-#include "Medium.h"
-#include "TaggedValue.h"
 #include "TextPool.h"
 #include "tables/FrameTables.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
+
+#include <zorvik/DayCount.h>
+#include <zorvik/DecimalText.h>
+#include <zorvik/HexText.h>
+#include <zorvik/Medium.h>
+#include <zorvik/TaggedValue.h>
 
 #include <algorithm>
 #include <charconv>

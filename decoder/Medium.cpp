@@ -1,4 +1,4 @@
-#include "Medium.h"
+#include <zorvik/Medium.h>
 
 #include <array>
 

@@ -3,7 +3,7 @@
 // record it could not describe (a time point whose value is no integer, VIF
 // FB or FD without its VIFE), for the field map to end in.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstddef>
 #include <optional>

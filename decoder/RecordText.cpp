@@ -1,4 +1,4 @@
-#include "RecordText.h"
+#include <zorvik/RecordText.h>
 
 #include <ostream>
 

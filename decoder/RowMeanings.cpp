@@ -1,8 +1,9 @@
 #include "RowMeanings.h"
 
 #include "DescriptionTable.h"
-#include "PlainBytes.h"
 #include "TextPool.h"
+
+#include <zorvik/PlainBytes.h>
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <span>
 #include <string>

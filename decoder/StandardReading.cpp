@@ -1,9 +1,10 @@
-#include "StandardReading.h"
+#include <zorvik/StandardReading.h>
 
 #include "DataField.h"
 #include "DescriptionTable.h"
-#include "TaggedValue.h"
 #include "tables/VifTables.h"
+
+#include <zorvik/TaggedValue.h>
 
 #include <algorithm>
 #include <array>

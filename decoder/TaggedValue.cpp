@@ -1,8 +1,9 @@
-#include "TaggedValue.h"
+#include <zorvik/TaggedValue.h>
 
 #include "CodePoints.h"
-#include "HexText.h"
-#include "Overloaded.h"
+
+#include <zorvik/HexText.h>
+#include <zorvik/Overloaded.h>
 
 #include <charconv>
 #include <cmath>

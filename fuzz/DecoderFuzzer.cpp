@@ -5,10 +5,11 @@
 // between them, give back the record bytes of the frame up to where the scan
 // stopped, and that every record has its reading by the standard.
 
-#include "FieldMap.h"
 #include "FuzzRequire.h"
-#include "MBus.h"
-#include "StandardReading.h"
+
+#include <zorvik/FieldMap.h>
+#include <zorvik/MBus.h>
+#include <zorvik/StandardReading.h>
 
 #include <algorithm>
 #include <optional>

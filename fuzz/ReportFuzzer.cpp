@@ -9,8 +9,9 @@
 #include "Formatting.h"
 #include "FuzzRequire.h"
 #include "JsonFormat.h"
-#include "MBus.h"
 #include "TextFormat.h"
+
+#include <zorvik/MBus.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,8 +1,9 @@
 #include "Endpoint.h"
 
-#include "Overloaded.h"
 #include "SerialTransport.h"
 #include "TcpTransport.h"
+
+#include <zorvik/Overloaded.h>
 
 namespace meterlink {
 

@@ -1,6 +1,6 @@
 #include "MeterLink.h"
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstdint>
 

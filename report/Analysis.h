@@ -9,10 +9,11 @@
 //     if (analysis.Accepted()) show(analysis.Report());    // or AppendJsonFrame(out, *analysis.dump, *analysis.decoder)
 //     else showError(analysis.ErrorText());                 // or AppendJsonError(out, analysis.error, ...)
 
-#include "FieldMap.h"
 #include "FrameReport.h"
 #include "HexDump.h"
-#include "MBus.h"
+
+#include <zorvik/FieldMap.h>
+#include <zorvik/MBus.h>
 
 #include <QLocale>
 #include <QString>

@@ -2,7 +2,7 @@
 // zorvik-decode's "explain" format: every field of the frame on its own line,
 // in columns: offset, the field's bytes in hex, its name and what it means.
 
-#include "FieldMap.h"
+#include <zorvik/FieldMap.h>
 
 #include <QLocale>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "Formatting.h"
 
-#include "DayCount.h"
+#include <zorvik/DayCount.h>
 
 #include <QDate>
 #include <QTime>

@@ -1,9 +1,10 @@
 #pragma once
 // How the tool writes numbers, dates and bytes, in the user's regional settings.
 
-#include "HexText.h"
-#include "MBus.h"
 #include "OutputCursor.h"
+
+#include <zorvik/HexText.h>
+#include <zorvik/MBus.h>
 
 #include <QLocale>
 #include <QString>

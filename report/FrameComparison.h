@@ -4,7 +4,7 @@
 // kind in the other), both values raw and scaled, the difference, and the
 // records that only one of them has.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <QList>
 #include <QLocale>

@@ -1,8 +1,9 @@
 #include "FrameFinder.h"
 
 #include "Formatting.h"
-#include "FrameCheck.h"
 #include "HexCharacters.h"
+
+#include <zorvik/FrameCheck.h>
 
 #include <algorithm>
 #include <array>

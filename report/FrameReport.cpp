@@ -1,8 +1,8 @@
 #include "FrameReport.h"
 
 #include "Formatting.h"
-#include "Meanings.h"
-#include "tables/FrameTables.h"
+
+#include <zorvik/Meanings.h>
 
 #include <algorithm>
 #include <variant>
@@ -135,9 +135,8 @@ std::string IdentityUtf8(const mbus::VDS_FixedDataRecordHeader& header) {
 }
 
 std::string HeaderWarningUtf8(const mbus::TMbusHelper& decoder) {
-    const std::uint8_t c = decoder.ControlField();
-    if (mbus::tables::MeterAnswer.Fits(c)) return {};
-    return "Поле C = " + mbus::Hex(c) + ": не ответ прибора с данными (RSP_UD: 08, 18, 28, 38)";
+    if (decoder.IsMeterAnswer()) return {};
+    return "Поле C = " + mbus::Hex(decoder.ControlField()) + ": не ответ прибора с данными (RSP_UD: 08, 18, 28, 38)";
 }
 
 QString ScanWarning(const mbus::TMbusHelper& decoder) { return QString::fromStdString(ScanWarningUtf8(decoder)); }

@@ -4,8 +4,9 @@
 
 #include "Formatting.h"
 #include "HexDump.h"
-#include "MBus.h"
-#include "StandardReading.h"
+
+#include <zorvik/MBus.h>
+#include <zorvik/StandardReading.h>
 
 #include <QList>
 #include <QLocale>

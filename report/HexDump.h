@@ -2,7 +2,7 @@
 // The hex dump as the user pastes it: hexadecimal tokens separated by blanks,
 // tabs and line breaks, over any number of lines.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,15 +1,16 @@
 #include "JsonFormat.h"
 
-#include "DayCount.h"
-#include "FieldMap.h"
 #include "Formatting.h"
 #include "FrameReport.h"
 #include "JsonWriter.h"
-#include "Meanings.h"
-#include "Medium.h"
-#include "Overloaded.h"
-#include "StandardReading.h"
-#include "TaggedValue.h"
+
+#include <zorvik/DayCount.h>
+#include <zorvik/FieldMap.h>
+#include <zorvik/Meanings.h>
+#include <zorvik/Medium.h>
+#include <zorvik/Overloaded.h>
+#include <zorvik/StandardReading.h>
+#include <zorvik/TaggedValue.h>
 
 #include <algorithm>
 #include <array>

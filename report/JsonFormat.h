@@ -5,8 +5,9 @@
 // writing itself is JsonWriter's.
 
 #include "HexDump.h"
-#include "MBus.h"
 #include "OutputCursor.h"
+
+#include <zorvik/MBus.h>
 
 #include <cstdint>
 #include <string>

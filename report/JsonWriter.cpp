@@ -1,6 +1,6 @@
 #include "JsonWriter.h"
 
-#include "DecimalText.h"
+#include <zorvik/DecimalText.h>
 
 #include <algorithm>
 #include <array>

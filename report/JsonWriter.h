@@ -20,10 +20,11 @@
 //     }
 //     json.EndArray();
 
-#include "DecimalText.h"
-#include "HexText.h"
 #include "OutputCursor.h"
-#include "PlainBytes.h"
+
+#include <zorvik/DecimalText.h>
+#include <zorvik/HexText.h>
+#include <zorvik/PlainBytes.h>
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,8 @@
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "MessageOf.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

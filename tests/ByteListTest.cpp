@@ -1,4 +1,4 @@
-#include "ByteList.h"
+#include <zorvik/ByteList.h>
 
 #include <gtest/gtest.h>
 

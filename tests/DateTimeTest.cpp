@@ -1,7 +1,8 @@
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "MessageOf.h"
 #include "OnlyRecord.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

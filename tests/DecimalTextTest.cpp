@@ -1,7 +1,7 @@
 // Numbers as text: the short-decimal path writes exactly what the general
 // conversion writes, wherever it is taken.
 
-#include "DecimalText.h"
+#include <zorvik/DecimalText.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // A decoder that has read a frame around the given data records.
 
 #include "FrameBuilder.h"
-#include "MBus.h"
+
+#include <zorvik/MBus.h>
 
 inline mbus::TMbusHelper Decoded(const Bytes& records) {
     mbus::TMbusHelper decoder;

@@ -1,8 +1,9 @@
 #include "DescribeVIF.h"
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "MessageOf.h"
 #include "OnlyRecord.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // order, each with a meaning; a rejected frame's fields up to the failure and
 // the failing field with what was expected and what was found.
 
-#include "FieldMap.h"
 #include "FrameBuilder.h"
-#include "FrameCheck.h"
-#include "HexText.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/FieldMap.h>
+#include <zorvik/FrameCheck.h>
+#include <zorvik/HexText.h>
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 // smallest records that still show the fault.
 
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "MessageOf.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

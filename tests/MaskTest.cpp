@@ -1,6 +1,7 @@
-#include "MBus.h"
 #include "MessageOf.h"
 #include "Mask.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

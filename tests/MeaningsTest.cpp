@@ -1,11 +1,12 @@
 // The meanings of single bytes, table by table of EN 13757-2/-3: a few rows
 // of each table, with values worked out from the standard's codings.
 
-#include "Meanings.h"
 #include "OnlyRecord.h"
 #include "tables/FrameTables.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
+
+#include <zorvik/Meanings.h>
 
 #include <gtest/gtest.h>
 

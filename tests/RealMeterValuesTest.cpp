@@ -3,8 +3,9 @@
 // DIFE, signed integers of every size, negative BCD, variable-length data
 // of every kind, texts sent last character first, dates without a century.
 
-#include "DayCount.h"
 #include "Decoded.h"
+
+#include <zorvik/DayCount.h>
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "Decoded.h"
-#include "MBus.h"
-#include "RecordText.h"
+
+#include <zorvik/MBus.h>
+#include <zorvik/RecordText.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,8 @@
 // decoder gives; a frame it rejects leaves it as it was.
 
 #include "FrameBuilder.h"
-#include "MBus.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

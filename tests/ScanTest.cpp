@@ -1,9 +1,10 @@
 #include "Decoded.h"
 #include "FrameBuilder.h"
-#include "MBus.h"
 #include "MessageOf.h"
 #include "OnlyRecord.h"
 #include "SampleAnswer.h"
+
+#include <zorvik/MBus.h>
 
 #include <gtest/gtest.h>
 

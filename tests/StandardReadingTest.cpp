@@ -2,8 +2,9 @@
 // 0xFB, and every combinable VIFE. The expectations are the standard's
 // tables written out here range by range, apart from the decoder's tables.
 
-#include "StandardReading.h"
 #include "Decoded.h"
+
+#include <zorvik/StandardReading.h>
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,8 @@
 // at in the dump box is marked.
 
 #include "CaptionedTableModel.h"
-#include "FieldMap.h"
+
+#include <zorvik/FieldMap.h>
 
 #include <QTableView>
 

@@ -25,7 +25,8 @@
 // there, a std::string where a test reads a table at run time.
 
 #include "FixedText.h"
-#include "PlainBytes.h"
+
+#include <zorvik/PlainBytes.h>
 
 #include <array>
 #include <cstdint>

@@ -6,11 +6,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/pre
 
 # Users see the decoder's public headers and nothing else of its sources.
 file(GLOB_RECURSE installed_headers RELATIVE ${WORK}/prefix/include ${WORK}/prefix/include/*)
-list(TRANSFORM PUBLIC_HEADERS PREPEND zorvik/)
+file(GLOB_RECURSE public_headers RELATIVE ${PUBLIC_INCLUDE} ${PUBLIC_INCLUDE}/*)
 list(SORT installed_headers)
-list(SORT PUBLIC_HEADERS)
-if(NOT installed_headers STREQUAL PUBLIC_HEADERS)
-  message(FATAL_ERROR "installed headers '${installed_headers}', public headers '${PUBLIC_HEADERS}'")
+list(SORT public_headers)
+if(NOT installed_headers STREQUAL public_headers)
+  message(FATAL_ERROR "installed headers '${installed_headers}', public headers '${public_headers}'")
 endif()
 
 # A cross build hands its toolchain on, and finds packages only below the

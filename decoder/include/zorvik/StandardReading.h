@@ -6,7 +6,7 @@
 // serve a plant database. Worked example: DIF 02, VIF FD, VIFE 48 (voltage,
 // 10^-1 V), data FD 08 (2301): "напряжение", 230.1, "В".
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #pragma once
 // Conversions of a record's tagged value, as the decoder needs them.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstdint>
 #include <optional>

@@ -3,8 +3,8 @@
 // REQ_UD2 (EN 13757-2), checks it and splits its variable data structure
 // (CI 0x72, EN 13757-3) into described data records.
 
-#include "ByteList.h"
-#include "RecordText.h"
+#include <zorvik/ByteList.h>
+#include <zorvik/RecordText.h>
 
 #include <array>
 #include <cstddef>
@@ -246,6 +246,9 @@ public:
 
     [[nodiscard]] std::int32_t PrimaryID() const noexcept { return LFrame.A_Field; }
     [[nodiscard]] std::uint8_t ControlField() const noexcept { return LFrame.C_Field; }
+    // Whether ControlField() is what a meter answers REQ_UD2 with (RSP_UD:
+    // 08, 18, 28 or 38); the decoder reads the frame either way.
+    [[nodiscard]] bool IsMeterAnswer() const noexcept;
     [[nodiscard]] std::int32_t IDNumber() const noexcept;
     [[nodiscard]] std::string MeterType() const;
     [[nodiscard]] std::string MeterVersionID() const;

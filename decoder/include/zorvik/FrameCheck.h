@@ -3,7 +3,7 @@
 // structure is read, in the order the decoder makes them. The decoder throws
 // the first fault's message; the field map shows where it lies.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstddef>
 #include <cstdint>

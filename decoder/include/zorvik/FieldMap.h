@@ -3,7 +3,7 @@
 // Russian words: the frame's own fields, the fixed header, each part of each
 // data record, the MDH or manufacturer data, checksum and stop byte.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // tables of EN 13757-2 and EN 13757-3 (decoder/tables/). These explain the
 // bytes; the record table's descriptions and units are the decoder's own.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <cstddef>
 #include <cstdint>

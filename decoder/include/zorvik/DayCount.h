@@ -1,7 +1,7 @@
 #pragma once
 // The day count of TDateTime values, and the one value that names no moment.
 
-#include "MBus.h"
+#include <zorvik/MBus.h>
 
 #include <chrono>
 
