@@ -1,24 +1,17 @@
 #include "FoundMeter.h"
 
+#include "AnswerLayout.h"
+
 #include <algorithm>
 
 namespace meterlink {
 namespace {
 
-// 68 L L 68 C A CI, then ID (4 bytes, low pair first), manufacturer (2, low
-// byte first), version, medium.
-constexpr qsizetype AddressAt = 5;
-constexpr qsizetype CIAt = 6;
-constexpr qsizetype IdAt = 7;
-constexpr qsizetype ManufacturerAt = 11;
-constexpr qsizetype VersionAt = 13;
-constexpr qsizetype MediumAt = 14;
-constexpr qsizetype ShortestWithHeader = 21;
+using namespace answer;
+
 constexpr std::uint8_t LongHeaderCI = 0x72;
 constexpr int LetterBits = 5;
 constexpr int LetterMask = 0x1F;
-
-int At(const QByteArray& frame, qsizetype k) { return static_cast<std::uint8_t>(frame[k]); }
 
 } // namespace
 

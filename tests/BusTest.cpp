@@ -15,6 +15,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <variant>
 
@@ -26,6 +27,8 @@ namespace {
 // Short, as every empty branch of a search waits it out, yet roomy enough
 // for a loaded machine to pass an E5 on in time.
 constexpr LinkTiming BusTiming{milliseconds{150}, milliseconds{40}, milliseconds{300}};
+// For a walk of whole fields, 511 selections mostly silent.
+constexpr LinkTiming QuickTiming{milliseconds{100}, milliseconds{30}, milliseconds{300}};
 // The budget of the search: selections per meter on average.
 constexpr int SelectionsPerMeter = 12;
 
@@ -61,6 +64,13 @@ protected:
         return request;
     }
 
+    void Unserve() {
+        tcp.reset();
+#ifdef Q_OS_UNIX
+        pty.reset();
+#endif
+    }
+
     QString Name() const {
         const ReadRequest request = Request();
         const auto* serial = std::get_if<SerialEndpoint>(&request.endpoint);
@@ -76,6 +86,8 @@ protected:
         return result;
     }
 
+    QStringList said; // what the commands announced
+    const Announce announce = [this](const QString& what) { said.append(what); };
     std::unique_ptr<sim::SimTcpMeter> tcp;
 #ifdef Q_OS_UNIX
     std::unique_ptr<sim::SimPtyMeter> pty;
@@ -114,10 +126,7 @@ TEST_P(BusTest, SearchFindsEveryMeterWhateverTheCollisionsLookLike) {
         EXPECT_EQ(result.meters.size(), c.meters) << "each once";
         EXPECT_LE(result.selections, SelectionsPerMeter * c.meters);
         EXPECT_TRUE(result.unresolved.isEmpty());
-        tcp.reset();
-#ifdef Q_OS_UNIX
-        pty.reset();
-#endif
+        Unserve();
     }
 }
 
@@ -132,17 +141,18 @@ TEST_P(BusTest, SearchTellsTheMeterItsPrimaryAddressAndHowItIsMadeAndWalksOnlyTh
     EXPECT_EQ(result.meters, (QList<FoundMeter>{{"12340000", "SVT", 1, 4, 9}, {"12345678", "KAM", 3, 7, 7}}));
 }
 
-// Meters with one ID are told apart by medium, then by version; those alike
-// in all are named.
-TEST_P(BusTest, SearchTellsRepeatedIdsApartByMediumAndVersion) {
-    if (GetParam() == Line::Pty) GTEST_SKIP() << "the walk is the same on both lines";
+// Meters with one ID are told apart by medium, then by version. Each field
+// is walked whole, so this walk is long: once, over TCP.
+TEST(BusSearch, TellsRepeatedIdsApartByMediumAndVersion) {
     sim::SimulatedBus bus(sim::Collision::Garbled);
     bus.Add(1, "55555555", 0x4ED4, 1, 4);
     bus.Add(2, "55555555", 0x4ED4, 2, 4);
     bus.Add(3, "55555555", 0x4ED4, 1, 7);
-    Serve(bus);
+    const sim::SimTcpMeter host(bus);
+    const std::unique_ptr<Transport> transport = Open(TcpEndpoint{"127.0.0.1", host.Port()});
+    MeterLink link(*transport, QuickTiming, 0);
     QList<int> primaries;
-    for (const FoundMeter& meter : Search("55555555").meters) primaries.append(meter.primary);
+    for (const FoundMeter& meter : SearchSecondary(link, *ParseSecondaryId(u"55555555")).meters) primaries.append(meter.primary);
     std::sort(primaries.begin(), primaries.end());
     EXPECT_EQ(primaries, (QList<int>{1, 2, 3}));
 }
@@ -162,10 +172,7 @@ TEST_P(BusTest, SeveralMetersAnsweringAreACollisionNeverATimeout) {
             EXPECT_TRUE(failure.contains("several meters answered: ")) << failure.toStdString();
             EXPECT_FALSE(failure.contains("timeout")) << failure.toStdString();
         }
-        tcp.reset();
-#ifdef Q_OS_UNIX
-        pty.reset();
-#endif
+        Unserve();
     }
 }
 
@@ -175,8 +182,6 @@ TEST_P(BusTest, SetAddressMovesTheOneMeterAndReadsItThere) {
     sim::SimulatedMeter& second = bus.Add(9, "60002222");
     Serve(bus);
     if (testing::Test::IsSkipped()) return;
-    QStringList said;
-    const Announce announce = [&](const QString& what) { said.append(what); };
     SetPrimaryAddress(Request(std::uint8_t{5}), 7, announce);
     EXPECT_EQ(first.Primary(), 7);
     EXPECT_EQ(said, QStringList{"setting the primary address of the meter at 5 to 7 (SND_UD to 5, CI 51)"});
@@ -199,9 +204,8 @@ TEST_P(BusTest, ACommandThatTwoMetersWouldTakeIsRefusedBeforeItIsSent) {
     sim::SimulatedMeter& other = bus.Add(5, "60002222");
     Serve(bus);
     if (testing::Test::IsSkipped()) return;
-    QStringList said;
-    const QString failure = QString::fromStdString(MessageOf<LinkError>(
-        [&] { ResetApplication(Request(std::uint8_t{5}), [&](const QString& what) { said.append(what); }); }));
+    const QString failure =
+        QString::fromStdString(MessageOf<LinkError>([&] { ResetApplication(Request(std::uint8_t{5}), announce); }));
     EXPECT_TRUE(failure.contains("SND_NKE to 5: several meters answered: ")) << failure.toStdString();
     EXPECT_TRUE(said.isEmpty());
     EXPECT_EQ(one.Resets() + other.Resets(), 0);
@@ -217,8 +221,6 @@ TEST_P(BusTest, ResetAndBaudRateReachTheMeterAndTheNewSpeedIsConfirmed) {
     sim::SimulatedMeter& meter = bus.Add(5, "60001111");
     Serve(bus);
     if (testing::Test::IsSkipped()) return;
-    QStringList said;
-    const Announce announce = [&](const QString& what) { said.append(what); };
     ResetApplication(Request(std::uint8_t{5}), announce);
     EXPECT_EQ(meter.Resets(), 1);
     SetBaudRate(Request(*ParseSecondaryId(u"60001111")), 9600, announce);

@@ -9,6 +9,7 @@
 #include "WindowFixture.h"
 
 #include <QCheckBox>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +17,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSpinBox>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -157,6 +159,9 @@ protected:
 
 TEST_F(BusDialogTest, ASearchListsTheMetersAndOneIsReadFromTheListIntoTheLog) {
     MeterReadDialog& dialog = OpenOnBus();
+    // Among the IDs that the secondary address typed leaves open.
+    In<QRadioButton>(dialog, "secondaryChoice").setChecked(true);
+    In<QLineEdit>(dialog, "secondaryId").setText("6000FFFF");
     QTest::mouseClick(&In<QPushButton>(dialog, "searchButton"), Qt::LeftButton);
     EXPECT_FALSE(In<QPushButton>(dialog, "readButton").isEnabled()) << "one line, one thing at a time";
     QTRY_COMPARE_WITH_TIMEOUT(In<QLabel>(dialog, "progress").text(), QString("Найдено приборов: 2"), Patience);
@@ -181,6 +186,14 @@ TEST_F(BusDialogTest, ASearchListsTheMetersAndOneIsReadFromTheListIntoTheLog) {
     ASSERT_EQ(fields.size(), 2);
     EXPECT_EQ(QString::fromLatin1(fields[1]), mmo2().toPlainText());
     EXPECT_TRUE(notices.empty());
+
+    // The frames read stand in the list of frames as a log's would: time, address, ID.
+    EXPECT_TRUE(Child<QWidget>("frameList").isVisible());
+    const QAbstractItemModel& frames = *Child<QTableView>("frameListView").model();
+    ASSERT_EQ(frames.rowCount(), 1);
+    EXPECT_TRUE(frames.index(0, 1).data().toString().startsWith(QDate::currentDate().toString(Qt::ISODate)));
+    EXPECT_EQ(frames.index(0, 2).data().toString(), "9");
+    EXPECT_EQ(frames.index(0, 3).data().toString(), "60002222");
 }
 
 TEST_F(BusDialogTest, AScanListsTheAddressesAsTheyAnswerAndCancelKeepsThem) {
