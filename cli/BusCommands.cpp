@@ -50,8 +50,9 @@ int ScanPrimary(const ReadOptions& options) {
     clock.start();
     {
         ScanProgress progress;
+        int done = -1; // the scan tells each address as it asks it
         MeterLink link(*transport, options.request.timing, options.request.retries, nullptr, [&](const QString& step) {
-            const int done = step.section(QLatin1Char(' '), -1).toInt() - options.scan.first;
+            ++done;
             progress.Show(QStringLiteral("%1: %2 of %3 addresses, %4 found, %5").arg(step).arg(done).arg(addresses).arg(found).arg(Seconds(clock)));
         });
         link.Scan(options.scan.first, options.scan.last, [&](const ScanHit& hit) {
@@ -65,7 +66,7 @@ int ScanPrimary(const ReadOptions& options) {
     return ReadAndAccepted;
 }
 
-int SearchSecondary(const ReadOptions& options) {
+int SearchBus(const ReadOptions& options) {
     const std::unique_ptr<Transport> transport = OpenFor(options.request);
     SearchResult result;
     QElapsedTimer clock;
@@ -73,7 +74,7 @@ int SearchSecondary(const ReadOptions& options) {
     {
         ScanProgress progress;
         MeterLink link(*transport, options.request.timing, options.request.retries);
-        result = meterlink::SearchSecondary(
+        result = SearchSecondary(
             link, options.searchMask,
             [&](const FoundMeter& meter) {
                 progress.Show({});

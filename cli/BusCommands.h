@@ -5,6 +5,6 @@
 #include "ReadOptions.h"
 
 [[nodiscard]] int ScanPrimary(const ReadOptions& options);
-[[nodiscard]] int SearchSecondary(const ReadOptions& options);
+[[nodiscard]] int SearchBus(const ReadOptions& options);
 [[nodiscard]] int Commission(const ReadOptions& options); // --set-address, --set-baud, --reset
 [[nodiscard]] int SendRaw(const ReadOptions& options);

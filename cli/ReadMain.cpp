@@ -67,7 +67,7 @@ int main(int argc, char* argv[]) {
         switch (options.command) {
         case ReadCommand::Read: return options.every ? Poll(options) : Read(options);
         case ReadCommand::Scan: return ScanPrimary(options);
-        case ReadCommand::Search: return SearchSecondary(options);
+        case ReadCommand::Search: return SearchBus(options);
         case ReadCommand::Send: return SendRaw(options);
         default: return Commission(options);
         }

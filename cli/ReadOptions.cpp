@@ -60,7 +60,8 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Reads an M-Bus meter (REQ_UD2) over a serial M-Bus master or a TCP gateway and prints what "
-                       "zorvik-decode prints for the same bytes; or scans a line for meters.\n"
+                       "zorvik-decode prints for the same bytes, once or on a schedule; or finds the meters on a line "
+                       "(--scan, --search), commissions one (--set-address, --set-baud, --reset) or sends raw bytes.\n"
                        "Each answer must be whole within its deadline: the answer timeout, the longest frame's time "
                        "at the line's speed (261 bytes) and the gap (%1 ms at 2400 baud, %2 ms over TCP); slow bytes "
                        "cannot extend it.")
@@ -173,8 +174,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     const bool reads = options.command == ReadCommand::Read;
     const bool addressed = reads || options.command == ReadCommand::SetAddress || options.command == ReadCommand::SetBaud ||
                            options.command == ReadCommand::Reset;
-    const QList<const QCommandLineOption*> readOnly = {&format, &all, &log};
-    for (const QCommandLineOption* option : readOnly + QList<const QCommandLineOption*>{&address, &secondary}) {
+    for (const QCommandLineOption* option : {&format, &all, &log, &address, &secondary}) {
         const bool belongs = reads || (option == &format && options.command == ReadCommand::Search) ||
                              (addressed && (option == &address || option == &secondary));
         if (parser.isSet(*option) && !belongs)
