@@ -96,8 +96,18 @@ void SearchTheBus(benchmark::State& state, bool consecutive) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(SearchTheBus, RandomSuffixes, false)->Arg(20)->Arg(100)->Arg(250)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SearchTheBus, Consecutive, true)->Arg(20)->Arg(100)->Arg(250)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchTheBus, RandomSuffixes, false)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(250)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SearchTheBus, Consecutive, true)
+    ->Arg(20)
+    ->Arg(100)
+    ->Arg(250)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -24,7 +24,8 @@ std::optional<MeterAddress> AddressIn(const QString& text) {
 
 std::variant<QList<MeterAddress>, QString> ReadMeterList(const QString& file) {
     QFile list(file);
-    if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) return QStringLiteral("cannot read %1: %2").arg(file, list.errorString());
+    if (!list.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("cannot read %1: %2").arg(file, list.errorString());
     QList<MeterAddress> meters;
     for (int number = 1; !list.atEnd(); ++number) {
         const QString line = QString::fromUtf8(list.readLine()).trimmed();

@@ -30,7 +30,8 @@ int Read(const ReadOptions& options) {
     try {
         if (meterlink::ReadMeter(options.request, [&](const QByteArray& frame) { report->Received(frame); }) ==
             meterlink::ReadEnd::TelegramCap)
-            Tell(QStringLiteral("stopped after %1 telegrams, though the meter announces more").arg(meterlink::MaxTelegrams));
+            Tell(QStringLiteral("stopped after %1 telegrams, though the meter announces more")
+                     .arg(meterlink::MaxTelegrams));
     } catch (const meterlink::LinkError& error) {
         report->Finish();
         return Failed(QString::fromStdString(error.what()));
@@ -57,7 +58,8 @@ int main(int argc, char* argv[]) {
         if (!options.monitorFile.isEmpty()) {
             monitor = std::make_unique<FrameLog>(options.monitorFile);
             options.request.tap = [&monitor](meterlink::Direction direction, const QByteArray& bytes) {
-                monitor->Append((direction == meterlink::Direction::Sent ? "TX\t" : "RX\t") + bytes.toHex(' ').toUpper());
+                monitor->Append((direction == meterlink::Direction::Sent ? "TX\t" : "RX\t") +
+                                bytes.toHex(' ').toUpper());
             };
         }
     } catch (const LogFailed& failure) {

@@ -1,8 +1,8 @@
 #include "ReadReport.h"
 
 ReadReport::ReadReport(report::OutputFormat format, const QString& logFile)
-    : log_(logFile),
-      run_(format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read")) {
+    : log_(logFile), run_(format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(),
+                          QStringLiteral("zorvik-read")) {
     run_.Start();
 }
 

@@ -18,6 +18,8 @@ inline constexpr qsizetype VersionAt = 13;
 inline constexpr qsizetype MediumAt = 14;
 inline constexpr qsizetype ShortestWithHeader = 21; // the header, then CS and 16
 
-[[nodiscard]] inline std::uint8_t At(const QByteArray& frame, qsizetype k) { return static_cast<std::uint8_t>(frame[k]); }
+[[nodiscard]] inline std::uint8_t At(const QByteArray& frame, qsizetype k) {
+    return static_cast<std::uint8_t>(frame[k]);
+}
 
 } // namespace meterlink::answer

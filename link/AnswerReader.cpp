@@ -47,9 +47,7 @@ std::uint8_t AnswerReader::ByteBefore(QDeadlineTimer deadline, const char* missi
     return static_cast<std::uint8_t>(b[0]);
 }
 
-QString Collided(const QByteArray& bytes) {
-    return QStringLiteral("several meters answered: %1").arg(Shown(bytes));
-}
+QString Collided(const QByteArray& bytes) { return QStringLiteral("several meters answered: %1").arg(Shown(bytes)); }
 
 QString AnswerReader::Silence() const {
     return QStringLiteral("timeout: no answer within %1 ms").arg(timing_.answer.count());
@@ -127,8 +125,7 @@ Presence AnswerReader::ReadPresence() {
 void AnswerReader::LoneAcknowledge() {
     const QByteArray reply = WholeReply();
     if (reply.isEmpty()) Fail(Silence());
-    if (reply != QByteArray(1, static_cast<char>(Acknowledge)))
-        Fail(Collided(reply));
+    if (reply != QByteArray(1, static_cast<char>(Acknowledge))) Fail(Collided(reply));
 }
 
 void AnswerReader::Drain(std::chrono::milliseconds quiet) {

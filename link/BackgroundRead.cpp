@@ -31,7 +31,8 @@ bool BackgroundRead::Start(const ReadRequest& request) {
 bool BackgroundRead::StartScan(const ReadRequest& request, int first, int last) {
     return Launch([this, request, first, last] {
         const std::unique_ptr<Transport> transport = OpenFor(request, &cancel_);
-        MeterLink link(*transport, request.timing, request.retries, &cancel_, [this](const QString& step) { emit Progress(step); });
+        MeterLink link(*transport, request.timing, request.retries, &cancel_,
+                       [this](const QString& step) { emit Progress(step); });
         link.Scan(first, last, [this](const ScanHit& hit) { emit AddressAnswered(hit.address, hit.collision); });
         return QByteArrayList{};
     });
@@ -40,7 +41,8 @@ bool BackgroundRead::StartScan(const ReadRequest& request, int first, int last) 
 bool BackgroundRead::StartSearch(const ReadRequest& request, const SecondaryId& mask) {
     return Launch([this, request, mask] {
         const std::unique_ptr<Transport> transport = OpenFor(request, &cancel_);
-        MeterLink link(*transport, request.timing, request.retries, &cancel_, [this](const QString& step) { emit Progress(step); });
+        MeterLink link(*transport, request.timing, request.retries, &cancel_,
+                       [this](const QString& step) { emit Progress(step); });
         (void)SearchSecondary(link, mask, [this](const FoundMeter& meter) { emit MeterFound(meter); });
         return QByteArrayList{};
     });

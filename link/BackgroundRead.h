@@ -33,7 +33,7 @@ public:
 
 signals:
     void Progress(const QString& step);
-    void AddressAnswered(int address, bool collision); // in a scan
+    void AddressAnswered(int address, bool collision);   // in a scan
     void MeterFound(const meterlink::FoundMeter& meter); // in a search
     void Finished(const QByteArrayList& telegrams);
     void Failed(const QString& message);

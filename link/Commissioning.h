@@ -27,7 +27,8 @@ void SetPrimaryAddress(const ReadRequest& request, std::uint8_t newAddress, cons
 // SND_UD with CI B8 to BF, confirmed by E5 at the old speed; then the meter
 // is reached again at the new speed (over a serial port; a TCP gateway's
 // speed on the bus is its own setting).
-void SetBaudRate(const ReadRequest& request, int baud, const Announce& announce, const std::atomic<bool>* cancel = nullptr);
+void SetBaudRate(const ReadRequest& request, int baud, const Announce& announce,
+                 const std::atomic<bool>* cancel = nullptr);
 // SND_UD with CI 50.
 void ResetApplication(const ReadRequest& request, const Announce& announce, const std::atomic<bool>* cancel = nullptr);
 

@@ -33,7 +33,8 @@ std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool
 std::unique_ptr<Transport> OpenFor(const ReadRequest& request, const std::atomic<bool>* cancel) {
     std::unique_ptr<Transport> transport = Open(request.endpoint, cancel);
     if (request.warned)
-        for (const QString& warning : transport->Warnings()) request.warned(warning);
+        for (const QString& warning : transport->Warnings())
+            request.warned(warning);
     if (!request.tap) return transport;
     return std::make_unique<TappedTransport>(std::move(transport), request.tap);
 }

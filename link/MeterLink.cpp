@@ -133,7 +133,8 @@ void MeterLink::ReachOnly(std::uint8_t address) {
 }
 
 Presence MeterLink::Probe(const SecondaryAddress& mask) {
-    if (progress_) progress_(QStringLiteral("SND_UD to %1 (select %2)").arg(SelectedMeterAddress).arg(DigitsOf(mask.id)));
+    if (progress_)
+        progress_(QStringLiteral("SND_UD to %1 (select %2)").arg(SelectedMeterAddress).arg(DigitsOf(mask.id)));
     Send(SelectionFrame(mask));
     const Presence presence = reader_.ReadPresence();
     if (presence == Presence::Silent) reader_.Drain(timing_.interByte);

@@ -12,7 +12,8 @@ constexpr std::uint8_t OpenField = 0xFF;
 
 class Walk {
 public:
-    Walk(MeterLink& link, const std::function<void(const FoundMeter&)>& found, const std::function<void(int, int)>& progress)
+    Walk(MeterLink& link, const std::function<void(const FoundMeter&)>& found,
+         const std::function<void(int, int)>& progress)
         : link_(link), found_(found), progress_(progress) {}
 
     void From(const SecondaryAddress& mask) {
@@ -81,7 +82,8 @@ private:
 
 } // namespace
 
-SearchResult SearchSecondary(MeterLink& link, const SecondaryId& mask, const std::function<void(const FoundMeter&)>& found,
+SearchResult SearchSecondary(MeterLink& link, const SecondaryId& mask,
+                             const std::function<void(const FoundMeter&)>& found,
                              const std::function<void(int, int)>& progress) {
     Walk walk(link, found, progress);
     walk.From(SecondaryAddress{mask});

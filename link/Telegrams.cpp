@@ -26,7 +26,8 @@ std::optional<SecondaryId> ParseSecondaryId(QStringView text) {
     const qsizetype padding = SecondaryIdDigits - text.size();
     for (qsizetype k = 0; k < text.size(); ++k) {
         const QChar c = text[k];
-        if (c.toUpper() == QLatin1Char(WildcardDigit)) digits[static_cast<std::size_t>(padding + k)] = AnyDigit;
+        if (c.toUpper() == QLatin1Char(WildcardDigit))
+            digits[static_cast<std::size_t>(padding + k)] = AnyDigit;
         else if (c >= u'0' && c <= u'9') digits[static_cast<std::size_t>(padding + k)] = c.unicode() - u'0';
         else return std::nullopt;
     }
@@ -81,7 +82,10 @@ QByteArray ReqUd2(std::uint8_t address, bool frameCountBit) {
 
 QByteArray SndUd(std::uint8_t address, std::uint8_t ci, const QByteArray& data) {
     QByteArray body;
-    body.append(static_cast<char>(SND_UD)).append(static_cast<char>(address)).append(static_cast<char>(ci)).append(data);
+    body.append(static_cast<char>(SND_UD))
+        .append(static_cast<char>(address))
+        .append(static_cast<char>(ci))
+        .append(data);
     const auto length = static_cast<char>(body.size());
     QByteArray frame;
     frame.append(static_cast<char>(LongFrameStart)).append(length).append(length);
@@ -94,7 +98,8 @@ QByteArray SelectionFrame(const SecondaryId& id) { return SelectionFrame(Seconda
 
 QByteArray SelectionFrame(const SecondaryAddress& address) {
     QByteArray data;
-    for (std::uint8_t b : address.id.bcd) data.append(static_cast<char>(b));
+    for (std::uint8_t b : address.id.bcd)
+        data.append(static_cast<char>(b));
     data.append(static_cast<char>(address.manufacturer & 0xFF)).append(static_cast<char>(address.manufacturer >> 8));
     data.append(static_cast<char>(address.version)).append(static_cast<char>(address.medium));
     return SndUd(SelectedMeterAddress, SelectionCI, data);

@@ -30,7 +30,8 @@ constexpr Phrase Phrases[] = {
     {u"a frame where E5 was expected", u"кадр вместо E5"},
     {u"answer from address (\\d+) to a request for (\\d+)", u"ответ с адреса \\1 на запрос к \\2"},
     {u"answer of another meter", u"ответ другого прибора"},
-    {u"even parity refused \\((.*)\\); used without parity", u"порт не принимает контроль чётности (\\1); опрос без него"},
+    {u"even parity refused \\((.*)\\); used without parity",
+     u"порт не принимает контроль чётности (\\1); опрос без него"},
     {u"\\((\\d+) tries\\)", u"(попыток: \\1)"},
     {u"\\(1 try\\)", u"(попыток: 1)"},
     {u"\\(select ([0-9F]+)\\)", u"(выбор \\1)"},
@@ -44,11 +45,13 @@ QString LinkTextInRussian(const QString& text) {
     static const auto compiled = [] {
         std::vector<std::pair<QRegularExpression, QString>> table;
         for (const Phrase& phrase : Phrases)
-            table.emplace_back(QRegularExpression(QString::fromUtf16(phrase.english)), QString::fromUtf16(phrase.russian));
+            table.emplace_back(QRegularExpression(QString::fromUtf16(phrase.english)),
+                               QString::fromUtf16(phrase.russian));
         return table;
     }();
     QString russian = text;
-    for (const auto& [english, words] : compiled) russian.replace(english, words);
+    for (const auto& [english, words] : compiled)
+        russian.replace(english, words);
     return russian;
 }
 

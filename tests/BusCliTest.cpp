@@ -68,7 +68,8 @@ TEST_F(ZorvikReadBus, SearchPrintsEachMeterInTheChosenFormat) {
         const Result search = Read(Line() + QStringList{"--search", "--mask", "6000FFFF", "-f", c.format});
         EXPECT_EQ(search.status, 0);
         EXPECT_EQ(search.out, c.out);
-        EXPECT_TRUE(search.err.contains(QRegularExpression(u"^zorvik-read: 2 meters found with \\d+ selections in \\d+ s\n$"_s)))
+        EXPECT_TRUE(search.err.contains(
+            QRegularExpression(u"^zorvik-read: 2 meters found with \\d+ selections in \\d+ s\n$"_s)))
             << search.err.toStdString();
     }
     const Result none = Read(Line() + QStringList{"--search", "--mask", "8FFFFFFF"});
@@ -112,7 +113,8 @@ TEST_F(ZorvikReadBus, CommandsSayWhatTheyWillDoThenDoItAndConfirm) {
     EXPECT_EQ(run.out, "E5 E5 E5\n") << "every meter answers at 254";
     run = Read(Line() + QStringList{"--send", "1040204016"});
     EXPECT_EQ(run.status, 3);
-    EXPECT_EQ(run.err.section(QLatin1Char('\n'), 1), "zorvik-read: " + host.HostPort() + ": timeout: no answer within 300 ms\n");
+    EXPECT_EQ(run.err.section(QLatin1Char('\n'), 1),
+              "zorvik-read: " + host.HostPort() + ": timeout: no answer within 300 ms\n");
 }
 
 #ifdef Q_OS_UNIX
@@ -134,14 +136,18 @@ TEST_F(ZorvikReadBus, AWriteToWhicheverMeterAnswersIsRefused) {
         QStringList arguments;
         const char* message;
     } cases[] = {
-        {{"--address", "254", "--reset"}, "--reset wants one meter: address 254 reaches whichever meter answers there, not one meter by its address"},
-        {{"--secondary", "6000FFFF", "--set-address", "3"}, "--set-address wants one meter: the secondary address 6000FFFF has open digits: it may select several meters"},
+        {{"--address", "254", "--reset"},
+         "--reset wants one meter: address 254 reaches whichever meter answers there, not one meter by its address"},
+        {{"--secondary", "6000FFFF", "--set-address", "3"},
+         "--set-address wants one meter: the secondary address 6000FFFF has open digits: it may select several meters"},
         {{"--address", "5", "--set-address", "5"}, "--set-address: the meter is at 5 already"},
-        {{"--address", "5", "--set-baud", "1000"}, "--set-baud wants 300, 600, 1200, 2400, 4800, 9600, 19200 or 38400, not '1000'"},
+        {{"--address", "5", "--set-baud", "1000"},
+         "--set-baud wants 300, 600, 1200, 2400, 4800, 9600, 19200 or 38400, not '1000'"},
         {{"--scan", "--search"}, "--scan and --search are two commands: give one"},
         {{"--send", "10 4"}, "--send wants bytes in hex, not '10 4'"},
         {{"--address", "5", "--meters", "list"}, "--meters goes with --every"},
-        {{"--address", "5", "--every", "5x"}, "--every wants a number of seconds, minutes or hours (30s, 15m, 1h), not '5x'"},
+        {{"--address", "5", "--every", "5x"},
+         "--every wants a number of seconds, minutes or hours (30s, 15m, 1h), not '5x'"},
         {{"--search", "--address", "5"}, "--address does not go with --search"},
         {{"--address", "5", "--mask", "6FFFFFFF"}, "--mask goes with --search"},
     };
@@ -150,7 +156,8 @@ TEST_F(ZorvikReadBus, AWriteToWhicheverMeterAnswersIsRefused) {
         const Result run = Read(Line() + c.arguments);
         EXPECT_EQ(run, (Result{2, "", QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.\n").arg(c.message)}));
     }
-    for (const auto& meter : bus.Meters()) EXPECT_EQ(meter->Requests().size(), 0) << "nothing sent";
+    for (const auto& meter : bus.Meters())
+        EXPECT_EQ(meter->Requests().size(), 0) << "nothing sent";
 }
 
 #ifdef Q_OS_UNIX
@@ -169,9 +176,11 @@ TEST_F(ZorvikReadBus, PollingGoesOnPastFailuresUntilCtrlCAndLeavesTheLogWhole) {
     ASSERT_TRUE(poll.waitForStarted());
     const auto errorLines = [&] {
         const QByteArrayList lines = LinesOf(log);
-        return std::count_if(lines.begin(), lines.end(), [](const QByteArray& line) { return line.contains("\terror: "); });
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const QByteArray& line) { return line.contains("\terror: "); });
     };
-    for (QDeadlineTimer patience(Patience); errorLines() < 2 && !patience.hasExpired();) QThread::msleep(50);
+    for (QDeadlineTimer patience(Patience); errorLines() < 2 && !patience.hasExpired();)
+        QThread::msleep(50);
     ASSERT_GE(errorLines(), 2) << "two rounds";
     ::kill(static_cast<pid_t>(poll.processId()), SIGINT);
     const Result polled = Finish(poll);

@@ -81,7 +81,8 @@ protected:
         const std::unique_ptr<Transport> transport = OpenFor(Request());
         MeterLink link(*transport, BusTiming, 1);
         QList<FoundMeter> told;
-        SearchResult result = SearchSecondary(link, *ParseSecondaryId(mask), [&](const FoundMeter& meter) { told.append(meter); });
+        SearchResult result =
+            SearchSecondary(link, *ParseSecondaryId(mask), [&](const FoundMeter& meter) { told.append(meter); });
         EXPECT_EQ(told, result.meters) << "each meter told as it is found";
         return result;
     }
@@ -112,7 +113,8 @@ TEST_P(BusTest, SearchFindsEveryMeterWhateverTheCollisionsLookLike) {
         SCOPED_TRACE(c.meters);
         if (c.meters > 20 && GetParam() == Line::Pty) continue; // the walk is the same on both lines
         sim::SimulatedBus bus(c.collision);
-        const QStringList ids = sim::AddMetersSharingPrefix(bus, c.meters, QString::fromLatin1(c.prefix), c.consecutive);
+        const QStringList ids =
+            sim::AddMetersSharingPrefix(bus, c.meters, QString::fromLatin1(c.prefix), c.consecutive);
         Serve(bus);
         if (testing::Test::IsSkipped()) return;
         const SearchResult result = Search();
@@ -152,7 +154,8 @@ TEST(BusSearch, TellsRepeatedIdsApartByMediumAndVersion) {
     const std::unique_ptr<Transport> transport = Open(TcpEndpoint{"127.0.0.1", host.Port()});
     MeterLink link(*transport, QuickTiming, 0);
     QList<int> primaries;
-    for (const FoundMeter& meter : SearchSecondary(link, *ParseSecondaryId(u"55555555")).meters) primaries.append(meter.primary);
+    for (const FoundMeter& meter : SearchSecondary(link, *ParseSecondaryId(u"55555555")).meters)
+        primaries.append(meter.primary);
     std::sort(primaries.begin(), primaries.end());
     EXPECT_EQ(primaries, (QList<int>{1, 2, 3}));
 }
@@ -166,7 +169,8 @@ TEST_P(BusTest, SeveralMetersAnsweringAreACollisionNeverATimeout) {
         bus.Add(5, "70003333");
         Serve(bus);
         if (testing::Test::IsSkipped()) return;
-        for (const MeterAddress& address : {MeterAddress{*ParseSecondaryId(u"6000FFFF")}, MeterAddress{std::uint8_t{5}}}) {
+        for (const MeterAddress& address :
+             {MeterAddress{*ParseSecondaryId(u"6000FFFF")}, MeterAddress{std::uint8_t{5}}}) {
             const QString failure = QString::fromStdString(
                 MessageOf<LinkError>([&] { ReadMeter(Request(address), [](const QByteArray&) {}); }));
             EXPECT_TRUE(failure.contains("several meters answered: ")) << failure.toStdString();

@@ -148,7 +148,8 @@ protected:
     static QStringList Listed(MeterReadDialog& dialog) {
         QStringList texts;
         auto& list = In<QListWidget>(dialog, "foundMeters");
-        for (int row = 0; row < list.count(); ++row) texts.append(list.item(row)->text());
+        for (int row = 0; row < list.count(); ++row)
+            texts.append(list.item(row)->text());
         return texts;
     }
 
@@ -179,7 +180,8 @@ TEST_F(BusDialogTest, ASearchListsTheMetersAndOneIsReadFromTheListIntoTheLog) {
     In<QCheckBox>(dialog, "allTelegrams").setChecked(true);
     QTest::mouseClick(&In<QPushButton>(dialog, "readButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!dialog.isVisible(), Patience);
-    EXPECT_TRUE(mmo2().toPlainText().startsWith("68 12 12 68 08 09 72 22 22 00 60")) << mmo2().toPlainText().toStdString();
+    EXPECT_TRUE(mmo2().toPlainText().startsWith("68 12 12 68 08 09 72 22 22 00 60"))
+        << mmo2().toPlainText().toStdString();
     QFile written(log);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArrayList fields = written.readAll().trimmed().split('\t');

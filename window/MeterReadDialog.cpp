@@ -123,7 +123,8 @@ void MeterReadDialog::createControls() {
     logFile = Named(new QLineEdit(this), "logFile");
     scanFrom = Named(new QSpinBox(this), "scanFrom");
     scanTo = Named(new QSpinBox(this), "scanTo");
-    for (QSpinBox* bound : {scanFrom, scanTo}) bound->setRange(LowestPrimaryAddress, HighestPrimaryAddress);
+    for (QSpinBox* bound : {scanFrom, scanTo})
+        bound->setRange(LowestPrimaryAddress, HighestPrimaryAddress);
     scanButton = Named(new QPushButton(ScanText, this), "scanButton");
     searchButton = Named(new QPushButton(SearchText, this), "searchButton");
     foundMeters = Named(new QListWidget(this), "foundMeters");
@@ -328,7 +329,8 @@ void MeterReadDialog::addressAnswered(int address, bool collision) {
 
 void MeterReadDialog::meterFound(const FoundMeter& meter) {
     auto* item = new QListWidgetItem(
-        MeterText.arg(meter.id, meter.manufacturer).arg(meter.version).arg(meter.medium).arg(meter.primary), foundMeters);
+        MeterText.arg(meter.id, meter.manufacturer).arg(meter.version).arg(meter.medium).arg(meter.primary),
+        foundMeters);
     item->setData(Qt::UserRole, meter.id);
 }
 
@@ -337,8 +339,10 @@ void MeterReadDialog::chooseFound(QListWidgetItem* item) {
     const QVariant address = item->data(Qt::UserRole);
     const bool secondary = address.typeId() == QMetaType::QString;
     (secondary ? secondaryChoice : primaryChoice)->setChecked(true);
-    if (secondary) secondaryId->setText(address.toString());
-    else primaryAddress->setValue(address.toInt());
+    if (secondary)
+        secondaryId->setText(address.toString());
+    else
+        primaryAddress->setValue(address.toInt());
 }
 
 void MeterReadDialog::logFrames(const QByteArrayList& telegrams) {
@@ -348,7 +352,8 @@ void MeterReadDialog::logFrames(const QByteArrayList& telegrams) {
     for (const QByteArray& frame : telegrams)
         written = written && log.write(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' +
                                        frame.toHex(' ').toUpper() + '\n') > 0;
-    if (!written) notify({Notice::Kind::Error, report::ErrorBoxText(LogNotWritten.arg(log.fileName(), log.errorString()))});
+    if (!written)
+        notify({Notice::Kind::Error, report::ErrorBoxText(LogNotWritten.arg(log.fileName(), log.errorString()))});
 }
 
 void MeterReadDialog::reject() {
@@ -368,12 +373,13 @@ void MeterReadDialog::updateControls() {
     hostPort->setEnabled(!reading && tcpChoice->isChecked());
     primaryAddress->setEnabled(!reading && primaryChoice->isChecked());
     secondaryId->setEnabled(!reading && secondaryChoice->isChecked());
-    for (QWidget* setting : {static_cast<QWidget*>(allTelegrams), static_cast<QWidget*>(answerTimeout),
-                             static_cast<QWidget*>(retries), static_cast<QWidget*>(logFile), static_cast<QWidget*>(scanFrom),
-                             static_cast<QWidget*>(scanTo)})
+    for (QWidget* setting :
+         {static_cast<QWidget*>(allTelegrams), static_cast<QWidget*>(answerTimeout), static_cast<QWidget*>(retries),
+          static_cast<QWidget*>(logFile), static_cast<QWidget*>(scanFrom), static_cast<QWidget*>(scanTo)})
         setting->setEnabled(!reading);
     parity->setEnabled(!reading && serialChoice->isChecked());
-    for (QPushButton* start : {readButton, scanButton, searchButton}) start->setEnabled(!reading);
+    for (QPushButton* start : {readButton, scanButton, searchButton})
+        start->setEnabled(!reading);
     foundMeters->setEnabled(!reading || listing);
     cancelButton->setText(reading ? CancelText : CloseText);
     busy->setVisible(reading);
@@ -387,7 +393,8 @@ void MeterReadDialog::finished(const QByteArrayList& telegrams) {
     }
     logFrames(telegrams);
     accept();
-    for (const QByteArray& frame : telegrams) emit frameRead(frame);
+    for (const QByteArray& frame : telegrams)
+        emit frameRead(frame);
 }
 
 void MeterReadDialog::failed(const QString& message) {

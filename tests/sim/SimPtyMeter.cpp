@@ -22,9 +22,9 @@ constexpr int PollMs = 20;
 std::optional<int> BaudOf(int terminal) {
     termios settings{};
     if (tcgetattr(terminal, &settings) != 0) return std::nullopt;
-    static const std::pair<speed_t, int> speeds[] = {{B300, 300},     {B600, 600},     {B1200, 1200},   {B2400, 2400},
-                                                     {B4800, 4800},   {B9600, 9600},   {B19200, 19200}, {B38400, 38400},
-                                                     {B57600, 57600}, {B115200, 115200}};
+    static const std::pair<speed_t, int> speeds[] = {
+        {B300, 300},   {B600, 600},     {B1200, 1200},   {B2400, 2400},   {B4800, 4800},
+        {B9600, 9600}, {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}};
     for (const auto& [code, baud] : speeds)
         if (cfgetospeed(&settings) == code) return baud;
     return std::nullopt;

@@ -57,9 +57,12 @@ std::vector<Reply> SimulatedBus::Receive(const QByteArray& bytes, std::optional<
         received_.remove(0, length);
         std::vector<Reply> replies;
         for (const auto& meter : meters_)
-            for (Reply& reply : meter->Receive(request, lineBaud)) replies.push_back(std::move(reply));
-        if (replies.size() == 1) overlaid.push_back(replies.front());
-        else if (replies.size() > 1) overlaid.push_back(Overlaid(replies));
+            for (Reply& reply : meter->Receive(request, lineBaud))
+                replies.push_back(std::move(reply));
+        if (replies.size() == 1)
+            overlaid.push_back(replies.front());
+        else if (replies.size() > 1)
+            overlaid.push_back(Overlaid(replies));
     }
     return overlaid;
 }
@@ -71,8 +74,10 @@ Reply SimulatedBus::Overlaid(const std::vector<Reply>& replies) const {
     QByteArray line;
     for (const Reply& reply : replies)
         for (qsizetype k = 0; k < reply.bytes.size(); ++k) {
-            if (k < line.size()) line[k] = static_cast<char>(line[k] & reply.bytes[k]);
-            else line.append(reply.bytes[k]);
+            if (k < line.size())
+                line[k] = static_cast<char>(line[k] & reply.bytes[k]);
+            else
+                line.append(reply.bytes[k]);
         }
     return Reply{line + TrailingNoise};
 }
@@ -80,13 +85,15 @@ Reply SimulatedBus::Overlaid(const std::vector<Reply>& replies) const {
 QStringList AddMetersSharingPrefix(SimulatedBus& bus, int count, const QString& prefix, bool consecutive) {
     const int suffixDigits = IdDigits - static_cast<int>(prefix.size());
     int range = 1;
-    for (int k = 0; k < suffixDigits; ++k) range *= 10;
+    for (int k = 0; k < suffixDigits; ++k)
+        range *= 10;
     std::minstd_rand numbers(static_cast<unsigned>(count)); // the same bus on every run
     QSet<int> taken;
     QStringList ids;
     for (int k = 0; k < count; ++k) {
         int suffix = consecutive ? k % range : static_cast<int>(numbers() % static_cast<unsigned>(range));
-        while (taken.contains(suffix)) suffix = (suffix + 1) % range;
+        while (taken.contains(suffix))
+            suffix = (suffix + 1) % range;
         taken.insert(suffix);
         const QString id = prefix + QStringLiteral("%1").arg(suffix, suffixDigits, 10, QLatin1Char('0'));
         bus.Add(static_cast<std::uint8_t>((k + 1) % (HighestPrimary + 1)), id);

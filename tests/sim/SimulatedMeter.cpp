@@ -158,7 +158,8 @@ std::optional<QByteArray> SimulatedMeter::Answer(const QByteArray& request) {
     if (request.size() > 6 && At(request, 4) == SND_UD && At(request, 5) == SelectedMeterAddress &&
         At(request, 6) == SelectionCI)
         return AnswerSelection(request);
-    if (request.size() > 6 && (At(request, ControlOffset) & ~FrameCountBit) == SND_UD && Addressed(At(request, AddressOffset)))
+    if (request.size() > 6 && (At(request, ControlOffset) & ~FrameCountBit) == SND_UD &&
+        Addressed(At(request, AddressOffset)))
         return AnswerCommand(request);
     return std::nullopt;
 }
