@@ -2,6 +2,7 @@
 // the loopback interface and over a pseudo-terminal: the secondary search,
 // collisions, and the commands that change a meter.
 
+#include "BothLines.h"
 #include "Commissioning.h"
 #include "Endpoint.h"
 #include "LinkError.h"
@@ -31,10 +32,6 @@ constexpr LinkTiming BusTiming{milliseconds{150}, milliseconds{40}, milliseconds
 constexpr LinkTiming QuickTiming{milliseconds{100}, milliseconds{30}, milliseconds{300}};
 // The budget of the search: selections per meter on average.
 constexpr int SelectionsPerMeter = 12;
-
-enum class Line { Tcp, Pty };
-
-std::string LineName(const testing::TestParamInfo<Line>& info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; }
 
 class BusTest : public testing::TestWithParam<Line> {
 protected:

@@ -3,6 +3,7 @@
 // short, so a silent meter costs a fraction of a second.
 
 #include "BackgroundRead.h"
+#include "BothLines.h"
 #include "Endpoint.h"
 #include "LinkError.h"
 #include "MessageOf.h"
@@ -39,10 +40,6 @@ constexpr milliseconds LatePause{100};  // a second reply after the master has a
 constexpr LinkTiming RoomyGap{milliseconds{300}, milliseconds{400}, milliseconds{300}};
 constexpr milliseconds TrickleGap{100};
 constexpr milliseconds LateAnswer{450};
-
-enum class Line { Tcp, Pty };
-
-std::string LineName(const testing::TestParamInfo<Line>& info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; }
 
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
