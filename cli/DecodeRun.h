@@ -46,7 +46,7 @@ public:
     // not be written.
     int Run(const QList<InputName>& inputs);
 
-    // For dumps that come from elsewhere: Start, one DecodeDump per dump,
+    // For frames that come from elsewhere: Start, one DecodeFrame per frame,
     // WriteOut where what is reported must not wait in the buffer, Finish
     // for the exit status (0 all accepted, 1 any rejected, 2 the output
     // could not be written).

@@ -34,6 +34,8 @@ FrameLog::~FrameLog() {
     if (file_) std::fclose(file_);
 }
 
+void FrameLog::AppendError(const QString& message) { Append(QStringLiteral("error: %1").arg(message).toUtf8()); }
+
 void FrameLog::Append(const QByteArray& hex) {
     if (!file_) return;
     const QByteArray line = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + '\t' + hex + '\n';

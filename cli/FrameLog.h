@@ -1,5 +1,6 @@
 #pragma once
-// zorvik-read's --log: one line per frame read, ISO-8601 time, tab, hex. A
+// zorvik-read's --log: one line per frame read, ISO-8601 time, tab, hex
+// (and --monitor's lines, time, tab, TX or RX, tab, hex). A
 // frame that cannot be logged ends the run, so that no read passes for
 // logged that is not.
 
@@ -26,6 +27,8 @@ public:
 
     // Appends the frame's line, written through to the file; throws LogFailed.
     void Append(const QByteArray& hex);
+    // A read that failed: time, tab, "error: " and the message.
+    void AppendError(const QString& message);
 
 private:
     QString name_;

@@ -1,13 +1,17 @@
 // zorvik-read: reads a meter over a serial M-Bus master or a TCP gateway and
-// prints what zorvik-decode prints for the same bytes; or scans a line.
+// prints what zorvik-decode prints for the same bytes, once or on a
+// schedule; or finds the meters on a line, or commissions one.
 
+#include "BusCommands.h"
 #include "DecodeRun.h"
 #include "Endpoint.h"
 #include "FrameLog.h"
 #include "LinkError.h"
 #include "MeterLink.h"
+#include "Polling.h"
 #include "ReadOptions.h"
-#include "ScanProgress.h"
+#include "ReadReport.h"
+#include "ReadStatus.h"
 
 #include <QCoreApplication>
 
@@ -16,80 +20,26 @@
 
 namespace {
 
-constexpr int ReadAndAccepted = 0;
-constexpr int UsageStatus = 2;
-constexpr int NoUsableAnswer = 3;
-
-void Say(std::FILE* stream, const QString& line) {
-    const QByteArray text = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(text.constData(), 1, static_cast<std::size_t>(text.size()), stream);
-    std::fflush(stream);
-}
-
-int Failed(const QString& message) {
-    Say(stderr, QStringLiteral("zorvik-read: ") + message);
-    return NoUsableAnswer;
-}
-
-int LogNotWritten(const QString& message) {
-    Say(stderr, QStringLiteral("zorvik-read: ") + message);
-    return UsageStatus;
-}
-
-int UsageError(const QString& message) {
-    Say(stderr, QStringLiteral("zorvik-read: %1\nTry 'zorvik-read --help'.").arg(message));
-    return UsageStatus;
-}
-
-// One line per address that answered; a garbled answer means two meters or
-// more share the address.
-int Scan(const ReadOptions& options) {
-    const std::unique_ptr<meterlink::Transport> transport = meterlink::Open(options.request.endpoint);
-    QList<meterlink::ScanHit> hits;
-    {
-        ScanProgress progress;
-        meterlink::MeterLink link(*transport, options.request.timing, options.request.retries, nullptr,
-                                  [&](const QString& step) { progress.Show(step); });
-        hits = link.Scan(options.scan->first, options.scan->last);
-    }
-    for (const meterlink::ScanHit& hit : hits)
-        Say(stdout, QStringLiteral("%1\t%2").arg(hit.address).arg(hit.collision ? "collision" : "E5"));
-    if (hits.isEmpty())
-        return Failed(QStringLiteral("%1: no meter answered at %2-%3")
-                          .arg(transport->Name())
-                          .arg(options.scan->first)
-                          .arg(options.scan->last));
-    return ReadAndAccepted;
-}
-
-// Each telegram is reported, written out and logged before the next
-// request, so a read that fails later keeps what came before.
 int Read(const ReadOptions& options) {
-    std::unique_ptr<FrameLog> log;
+    std::unique_ptr<ReadReport> report;
     try {
-        log = std::make_unique<FrameLog>(options.logFile);
+        report = std::make_unique<ReadReport>(options.format, options.logFile);
     } catch (const LogFailed& failure) {
         return UsageError(QString::fromStdString(failure.what()));
     }
-    DecodeRun run(options.format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(), QStringLiteral("zorvik-read"));
-    run.Start();
-    const auto received = [&](const QByteArray& frame) {
-        run.DecodeFrame(frame);
-        run.WriteOut();
-        log->Append(frame.toHex(' ').toUpper());
-    };
     try {
-        if (meterlink::ReadMeter(options.request, received) == meterlink::ReadEnd::TelegramCap)
-            Say(stderr, QStringLiteral("zorvik-read: stopped after %1 telegrams, though the meter announces more")
-                            .arg(meterlink::MaxTelegrams));
+        if (meterlink::ReadMeter(options.request, [&](const QByteArray& frame) { report->Received(frame); }) ==
+            meterlink::ReadEnd::TelegramCap)
+            Tell(QStringLiteral("stopped after %1 telegrams, though the meter announces more")
+                     .arg(meterlink::MaxTelegrams));
     } catch (const meterlink::LinkError& error) {
-        run.Finish();
+        report->Finish();
         return Failed(QString::fromStdString(error.what()));
     } catch (const LogFailed& failure) {
-        run.Finish();
+        report->Finish();
         return LogNotWritten(QString::fromStdString(failure.what()));
     }
-    return run.Finish();
+    return report->Finish();
 }
 
 } // namespace
@@ -101,10 +51,31 @@ int main(int argc, char* argv[]) {
 
     const auto parsed = ParseReadOptions(QCoreApplication::arguments());
     if (const QString* usage = std::get_if<QString>(&parsed)) return UsageError(*usage);
-    const ReadOptions& options = std::get<ReadOptions>(parsed);
+    ReadOptions options = std::get<ReadOptions>(parsed);
+    options.request.warned = [](const QString& warning) { Tell(QStringLiteral("warning: ") + warning); };
+    std::unique_ptr<FrameLog> monitor;
     try {
-        return options.scan ? Scan(options) : Read(options);
+        if (!options.monitorFile.isEmpty()) {
+            monitor = std::make_unique<FrameLog>(options.monitorFile);
+            options.request.tap = [&monitor](meterlink::Direction direction, const QByteArray& bytes) {
+                monitor->Append((direction == meterlink::Direction::Sent ? "TX\t" : "RX\t") +
+                                bytes.toHex(' ').toUpper());
+            };
+        }
+    } catch (const LogFailed& failure) {
+        return UsageError(QString::fromStdString(failure.what()));
+    }
+    try {
+        switch (options.command) {
+        case ReadCommand::Read: return options.every ? Poll(options) : Read(options);
+        case ReadCommand::Scan: return ScanPrimary(options);
+        case ReadCommand::Search: return SearchBus(options);
+        case ReadCommand::Send: return SendRaw(options);
+        default: return Commission(options);
+        }
     } catch (const meterlink::LinkError& error) {
         return Failed(QString::fromStdString(error.what()));
+    } catch (const LogFailed& failure) {
+        return LogNotWritten(QString::fromStdString(failure.what()));
     }
 }

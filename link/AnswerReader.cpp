@@ -47,6 +47,8 @@ std::uint8_t AnswerReader::ByteBefore(QDeadlineTimer deadline, const char* missi
     return static_cast<std::uint8_t>(b[0]);
 }
 
+QString Collided(const QByteArray& bytes) { return QStringLiteral("several meters answered: %1").arg(Shown(bytes)); }
+
 QString AnswerReader::Silence() const {
     return QStringLiteral("timeout: no answer within %1 ms").arg(timing_.answer.count());
 }
@@ -58,10 +60,16 @@ Answer AnswerReader::Next() {
     while (garbage.size() <= MaxGarbage) {
         const QByteArray b = ReadSome(1, answerDeadline);
         if (b.isEmpty() && garbage.isEmpty()) Fail(Silence());
-        if (b.isEmpty())
-            Fail(Silence() + QStringLiteral(", only %1 bytes of garbage: %2").arg(garbage.size()).arg(Shown(garbage)));
+        // Bytes that end without a start byte among them are what meters
+        // answering at once leave on the line.
+        if (b.isEmpty()) Fail(Collided(garbage));
         const auto start = static_cast<std::uint8_t>(b[0]);
-        if (start == Acknowledge) return {true, {}};
+        if (start == Acknowledge) {
+            // Bytes right behind the E5 are other meters' answers to the same request.
+            const QByteArray behind = transport_.Read(MaxGarbage, QDeadlineTimer(0));
+            if (!behind.isEmpty()) Fail(Collided(b + behind));
+            return {true, {}};
+        }
         if (start == LongFrameStart) return {false, LongFrameAfterStart(whole)};
         garbage.append(b);
     }
@@ -97,7 +105,7 @@ QByteArray AnswerReader::LongFrameAfterStart(QDeadlineTimer whole) {
     return frame;
 }
 
-QByteArray AnswerReader::Reply() {
+QByteArray AnswerReader::WholeReply() {
     const QDeadlineTimer whole(timing_.Deadline());
     QByteArray reply = ReadSome(1, QDeadlineTimer(timing_.answer));
     while (!reply.isEmpty() && reply.size() <= MaxGarbage && !whole.hasExpired()) {
@@ -109,16 +117,15 @@ QByteArray AnswerReader::Reply() {
 }
 
 Presence AnswerReader::ReadPresence() {
-    const QByteArray reply = Reply();
+    const QByteArray reply = WholeReply();
     if (reply.isEmpty()) return Presence::Silent;
     return reply == QByteArray(1, static_cast<char>(Acknowledge)) ? Presence::Acknowledged : Presence::Garbled;
 }
 
 void AnswerReader::LoneAcknowledge() {
-    const QByteArray reply = Reply();
+    const QByteArray reply = WholeReply();
     if (reply.isEmpty()) Fail(Silence());
-    if (reply != QByteArray(1, static_cast<char>(Acknowledge)))
-        Fail(QStringLiteral("collision: %1 where one meter answers E5").arg(Shown(reply)));
+    if (reply != QByteArray(1, static_cast<char>(Acknowledge))) Fail(Collided(reply));
 }
 
 void AnswerReader::Drain(std::chrono::milliseconds quiet) {

@@ -22,6 +22,9 @@ struct Answer {
 // What a meter's reply to SND_NKE tells in a scan of the bus.
 enum class Presence { Silent, Acknowledged, Garbled };
 
+// "several meters answered: E5 E5": a collision is never called a timeout.
+[[nodiscard]] QString Collided(const QByteArray& bytes);
+
 class AnswerReader {
 public:
     // cancel: when it turns true, every wait ends with a LinkError.
@@ -38,6 +41,9 @@ public:
     Presence ReadPresence();
     // E5 alone, or an AnswerError: silence, or the collision's bytes.
     void LoneAcknowledge();
+    // Every byte until the line is quiet, from the first within the answer
+    // timeout; empty for silence.
+    QByteArray WholeReply();
 
     // Throws away what has arrived, and what arrives until the line has been
     // quiet for the given time, so that the rest of an earlier answer is not
@@ -49,8 +55,6 @@ private:
     QByteArray ReadSome(qsizetype maxBytes, QDeadlineTimer deadline);
     std::uint8_t ByteBefore(QDeadlineTimer deadline, const char* missing);
     QByteArray LongFrameAfterStart(QDeadlineTimer whole);
-    // Every byte until the line is quiet, from the first within the answer timeout.
-    QByteArray Reply();
     [[nodiscard]] QString Silence() const;
 
     Transport& transport_;

@@ -4,12 +4,14 @@
 // in the thread that owns this object; Cancel() ends the wait within moments.
 
 #include "Endpoint.h"
+#include "FoundMeter.h"
 
 #include <QByteArrayList>
 #include <QObject>
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 namespace meterlink {
@@ -22,15 +24,23 @@ public:
 
     // Starts a read; refused (false) while one is running.
     bool Start(const ReadRequest& request);
+    // A scan of primary addresses, or a secondary search: each meter comes
+    // as Found when it answers; Finished, with no telegrams, at the end.
+    bool StartScan(const ReadRequest& request, int first, int last);
+    bool StartSearch(const ReadRequest& request, const SecondaryId& mask);
     void Cancel() { cancel_ = true; }
     [[nodiscard]] bool Running() const { return running_; }
 
 signals:
     void Progress(const QString& step);
+    void AddressAnswered(int address, bool collision);   // in a scan
+    void MeterFound(const meterlink::FoundMeter& meter); // in a search
     void Finished(const QByteArrayList& telegrams);
     void Failed(const QString& message);
 
 private:
+    // Runs the work on a thread of its own, its outcome told by signals.
+    bool Launch(std::function<QByteArrayList()> work);
     void Done();
 
     std::unique_ptr<QThread> thread_;
@@ -39,3 +49,5 @@ private:
 };
 
 } // namespace meterlink
+
+Q_DECLARE_METATYPE(meterlink::FoundMeter)

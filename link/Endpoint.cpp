@@ -31,6 +31,20 @@ std::unique_ptr<Transport> Open(const Endpoint& endpoint, const std::atomic<bool
                       endpoint);
 }
 
+std::unique_ptr<Transport> OpenFor(const ReadRequest& request, const std::atomic<bool>* cancel) {
+    std::unique_ptr<Transport> transport = Open(request.endpoint, cancel);
+    if (request.warned)
+        for (const QString& warning : transport->Warnings())
+            request.warned(warning);
+    if (!request.tap) return transport;
+    return std::make_unique<TappedTransport>(std::move(transport), request.tap);
+}
+
+std::uint8_t LinkAddressOf(const MeterAddress& address) {
+    const auto* primary = std::get_if<std::uint8_t>(&address);
+    return primary ? *primary : SelectedMeterAddress;
+}
+
 LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::milliseconds> answerTimeout,
                      std::optional<std::chrono::milliseconds> gap) {
     const LinkTiming line = std::visit(mbus::Overloaded{
@@ -44,19 +58,14 @@ LinkTiming TimingFor(const Endpoint& endpoint, std::optional<std::chrono::millis
 
 ReadEnd ReadMeter(const ReadRequest& request, const std::function<void(const QByteArray&)>& received,
                const std::atomic<bool>* cancel, const ProgressFn& progress) {
-    const std::unique_ptr<Transport> transport = Open(request.endpoint, cancel);
+    const std::unique_ptr<Transport> transport = OpenFor(request, cancel);
     MeterLink link(*transport, request.timing, request.retries, cancel, progress);
-    const std::uint8_t address = std::visit(mbus::Overloaded{
-                                                [&](std::uint8_t primary) {
-                                                    link.SndNke(primary);
-                                                    return primary;
-                                                },
-                                                [&](const SecondaryId& id) {
-                                                    link.SelectSecondary(id);
-                                                    return SelectedMeterAddress;
-                                                },
-                                            },
-                                            request.address);
+    std::visit(mbus::Overloaded{
+                   [&](std::uint8_t primary) { link.SndNke(primary); },
+                   [&](const SecondaryId& id) { link.SelectSecondary(id); },
+               },
+               request.address);
+    const std::uint8_t address = LinkAddressOf(request.address);
     ReadEnd end = ReadEnd::LastTelegram;
     for (int telegram = 1;; ++telegram) {
         const QByteArray frame = link.ReqUd2(address);

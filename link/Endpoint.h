@@ -4,6 +4,7 @@
 
 #include "LinkTiming.h"
 #include "MeterLink.h"
+#include "TappedTransport.h"
 #include "Telegrams.h"
 #include "Transport.h"
 
@@ -55,7 +56,15 @@ struct ReadRequest {
     LinkTiming timing; // TimingFor(endpoint, …)
     int retries = DefaultRetries;
     bool allTelegrams = false; // follow DIF 0x1F to the last telegram
+    // Told of what the user should know of the line (even parity refused).
+    std::function<void(const QString&)> warned;
+    LineTap tap; // every byte sent and received, when set
 };
+
+// Opens the request's endpoint, tells its warnings, taps it when asked.
+[[nodiscard]] std::unique_ptr<Transport> OpenFor(const ReadRequest& request, const std::atomic<bool>* cancel = nullptr);
+// The address to talk to once the meter is reached: its primary address, or 253.
+[[nodiscard]] std::uint8_t LinkAddressOf(const MeterAddress& address);
 
 // How a read ended: with the meter's last telegram, or at MaxTelegrams
 // while the meter still announced more.

@@ -106,21 +106,54 @@ QByteArray MeterLink::ReqUd2(std::uint8_t address) {
     return frame;
 }
 
-QList<ScanHit> MeterLink::Scan(int first, int last) {
+QList<ScanHit> MeterLink::Scan(int first, int last, const std::function<void(const ScanHit&)>& found) {
     QList<ScanHit> hits;
     for (int address = first; address <= last; ++address) {
         if (progress_) progress_(QStringLiteral("SND_NKE to %1").arg(address));
-        Presence found = Presence::Silent;
-        for (int attempt = 0; attempt <= retries_ && found != Presence::Acknowledged; ++attempt) {
+        Presence heard = Presence::Silent;
+        for (int attempt = 0; attempt <= retries_ && heard != Presence::Acknowledged; ++attempt) {
             Send(ShortFrame(SND_NKE, static_cast<std::uint8_t>(address)));
             const Presence presence = reader_.ReadPresence();
-            if (presence != Presence::Silent) found = presence;
+            if (presence != Presence::Silent) heard = presence;
         }
-        if (found != Presence::Silent) hits.append({address, found == Presence::Garbled});
-        // A meter that answers late is not taken for the next address.
-        else reader_.Drain(timing_.interByte);
+        if (heard != Presence::Silent) {
+            hits.append({address, heard == Presence::Garbled});
+            if (found) found(hits.back());
+        } else {
+            // A meter that answers late is not taken for the next address.
+            reader_.Drain(timing_.interByte);
+        }
     }
     return hits;
+}
+
+void MeterLink::ReachOnly(std::uint8_t address) {
+    Exchange(QStringLiteral("SND_NKE to %1").arg(address), ShortFrame(SND_NKE, address), Expect::LoneAck);
+    Reset();
+}
+
+Presence MeterLink::Probe(const SecondaryAddress& mask) {
+    if (progress_)
+        progress_(QStringLiteral("SND_UD to %1 (select %2)").arg(SelectedMeterAddress).arg(DigitsOf(mask.id)));
+    Send(SelectionFrame(mask));
+    const Presence presence = reader_.ReadPresence();
+    if (presence == Presence::Silent) reader_.Drain(timing_.interByte);
+    Reset();
+    return presence;
+}
+
+QByteArray MeterLink::ReadSelected(const SecondaryAddress& mask) {
+    Reset();
+    selection_ = mask.id;
+    return ReqUd2(SelectedMeterAddress);
+}
+
+void MeterLink::Command(const QString& step, const QByteArray& frame) { Exchange(step, frame, Expect::LoneAck); }
+
+QByteArray MeterLink::Raw(const QByteArray& bytes) {
+    if (progress_) progress_(QStringLiteral("raw bytes"));
+    Send(bytes);
+    return reader_.WholeReply();
 }
 
 } // namespace meterlink

@@ -48,8 +48,23 @@ public:
     // exchange keeps it, so the meter sends the same telegram again.
     QByteArray ReqUd2(std::uint8_t address);
 
-    // SND_NKE to each address from first to last; lists who answered.
-    QList<ScanHit> Scan(int first, int last);
+    // SND_NKE to each address from first to last; lists who answered, each
+    // told to `found` as soon as it has.
+    QList<ScanHit> Scan(int first, int last, const std::function<void(const ScanHit&)>& found = {});
+    // SND_NKE where one meter only may answer: several E5 or garbled bytes
+    // are an AnswerError that names the collision.
+    void ReachOnly(std::uint8_t address);
+
+    // SND_UD with CI 0x52 and the mask: the meters that match it answer E5
+    // and stay selected, the others deselect themselves.
+    Presence Probe(const SecondaryAddress& mask);
+    // REQ_UD2 to 253 after a probe with this mask that one meter acknowledged.
+    QByteArray ReadSelected(const SecondaryAddress& mask);
+
+    // A SND_UD that the one meter addressed confirms with E5 alone.
+    void Command(const QString& step, const QByteArray& frame);
+    // The bytes as they are; every byte that came back until the line was quiet.
+    QByteArray Raw(const QByteArray& bytes);
 
 private:
     enum class Expect {

@@ -22,12 +22,24 @@ SerialTransport::SerialTransport(const QString& device, int baud, bool evenParit
     : DeviceTransport(device, WriteTimeoutMs) {
     device_.setPortName(PortName(device));
     if (!device_.open(QIODevice::ReadWrite)) Fail(QStringLiteral("cannot open: ") + device_.errorString());
-    const bool configured = device_.setBaudRate(baud) && device_.setDataBits(QSerialPort::Data8) &&
-                            device_.setParity(evenParity ? QSerialPort::EvenParity : QSerialPort::NoParity) &&
-                            device_.setStopBits(QSerialPort::OneStop) &&
-                            device_.setFlowControl(QSerialPort::NoFlowControl);
+    // A pseudo-terminal, as socat and serial-over-network bridges give,
+    // has no parity: it is used without, and the user is told.
+    bool configured = Configure(baud, evenParity);
+    if (!configured && evenParity) {
+        const QString refusal = device_.errorString();
+        device_.clearError();
+        configured = Configure(baud, false);
+        if (configured)
+            warnings_.append(QStringLiteral("%1: even parity refused (%2); used without parity").arg(device, refusal));
+    }
     if (!configured)
         Fail(QStringLiteral("cannot set %1 baud %2: %3").arg(baud).arg(evenParity ? "8E1" : "8N1", device_.errorString()));
+}
+
+bool SerialTransport::Configure(int baud, bool evenParity) {
+    return device_.setBaudRate(baud) && device_.setDataBits(QSerialPort::Data8) &&
+           device_.setParity(evenParity ? QSerialPort::EvenParity : QSerialPort::NoParity) &&
+           device_.setStopBits(QSerialPort::OneStop) && device_.setFlowControl(QSerialPort::NoFlowControl);
 }
 
 QByteArray SerialTransport::Read(qsizetype maxBytes, QDeadlineTimer deadline) {

@@ -1,5 +1,6 @@
 #include "TelegramCheck.h"
 
+#include "AnswerLayout.h"
 #include "LinkError.h"
 
 #include <QString>
@@ -9,16 +10,7 @@
 namespace meterlink {
 namespace {
 
-// In 68 L L 68 C A CI, then the fixed header of CI 72: ID (4 bytes, low pair
-// first), manufacturer (2, low byte first), version, medium.
-constexpr qsizetype ControlAt = 4;
-constexpr qsizetype AddressAt = 5;
-constexpr qsizetype IdAt = 7;
-constexpr qsizetype ManufacturerAt = 11;
-constexpr qsizetype MediumAt = 14;
-constexpr qsizetype ShortestWithHeader = 21; // the header, then CS and 16
-
-std::uint8_t At(const QByteArray& frame, qsizetype k) { return static_cast<std::uint8_t>(frame[k]); }
+using namespace answer;
 
 QString HexOf(const QByteArray& frame, qsizetype from, qsizetype count) {
     QByteArray highFirst = frame.mid(from, count);

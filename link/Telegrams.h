@@ -3,6 +3,7 @@
 // selects a meter by (EN 13757-3).
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
 
 #include <array>
@@ -28,6 +29,10 @@ inline constexpr std::uint8_t AccessDemandAndFlowControl = 0x30;
 
 // Control information of SND_UD that selects a meter by its secondary address.
 inline constexpr std::uint8_t SelectionCI = 0x52;
+// Of SND_UD that resets the meter's application, and that sends it data
+// (such as a new primary address: DIF 01, VIF 7A, the address).
+inline constexpr std::uint8_t ApplicationResetCI = 0x50;
+inline constexpr std::uint8_t DataSendCI = 0x51;
 
 // Addresses: 0 (unconfigured) to 250 are primary; a meter selected by its
 // secondary address answers at 253.
@@ -43,6 +48,22 @@ struct SecondaryId {
     friend bool operator==(const SecondaryId&, const SecondaryId&) = default;
 };
 
+// A selection: the ID's digits, then manufacturer, version and medium, each
+// of them left open (all bits set) or matched whole.
+struct SecondaryAddress {
+    SecondaryId id;
+    std::uint16_t manufacturer = 0xFFFF;
+    std::uint8_t version = 0xFF;
+    std::uint8_t medium = 0xFF;
+};
+
+// The ID's digit at `position` counted from the left (0: the highest), 0xF for any.
+[[nodiscard]] int DigitAt(const SecondaryId& id, int position);
+[[nodiscard]] SecondaryId WithDigit(SecondaryId id, int position, int digit);
+// "6000FFFF"
+[[nodiscard]] QString DigitsOf(const SecondaryId& id);
+inline constexpr int SecondaryIdDigits = 8;
+
 // "09264317", or with wildcards "0926FFFF"; up to eight decimal digits or F,
 // shorter numbers are filled with leading zeros. Nothing for other text.
 [[nodiscard]] std::optional<SecondaryId> ParseSecondaryId(QStringView text);
@@ -56,5 +77,14 @@ struct SecondaryId {
 // SND_UD to 253 with CI 0x52: the ID, then manufacturer, version and medium
 // left open (FF bytes), so that only the ID decides.
 [[nodiscard]] QByteArray SelectionFrame(const SecondaryId& id);
+[[nodiscard]] QByteArray SelectionFrame(const SecondaryAddress& address);
+// SND_UD: 68 L L 68 C A CI data CS 16.
+[[nodiscard]] QByteArray SndUd(std::uint8_t address, std::uint8_t ci, const QByteArray& data = {});
+// The data of SND_UD with CI 51 that gives a meter a new primary address.
+[[nodiscard]] QByteArray NewAddressRecord(std::uint8_t newAddress);
+
+// The CI that switches a meter to this speed (B8: 300 baud … BF: 38400), or
+// nothing for a speed that has none.
+[[nodiscard]] std::optional<std::uint8_t> BaudRateCI(int baud);
 
 } // namespace meterlink

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <chrono>
@@ -24,6 +25,9 @@ public:
     virtual void Close() = 0;
     // The port or host, as error messages name it.
     [[nodiscard]] virtual QString Name() const = 0;
+    // What the user should know of how the line is used: even parity that
+    // the port refused, say.
+    [[nodiscard]] virtual QStringList Warnings() const { return {}; }
 };
 
 // How often a wait looks at the cancel flag.

@@ -17,6 +17,8 @@ inline const QString MdhLabel = QStringLiteral("MDH byte:");
 inline const QString MdhBeforeAnalysis = QStringLiteral("00");
 inline const QString AnalyseButton = QStringLiteral("Анализ");
 inline const QString ReadMeterButton = QStringLiteral("Опрос прибора…");
+// What the list of frames names when it holds the frames read from meters.
+inline const QString FramesRead = QStringLiteral("Опрос прибора");
 inline const QString CopyRows = QStringLiteral("Копировать");
 inline const QString RecordsTab = QStringLiteral("Записи");
 inline const QString FieldsTab = QStringLiteral("Поля кадра");

@@ -3,6 +3,7 @@
 // short, so a silent meter costs a fraction of a second.
 
 #include "BackgroundRead.h"
+#include "BothLines.h"
 #include "Endpoint.h"
 #include "LinkError.h"
 #include "MessageOf.h"
@@ -39,10 +40,6 @@ constexpr milliseconds LatePause{100};  // a second reply after the master has a
 constexpr LinkTiming RoomyGap{milliseconds{300}, milliseconds{400}, milliseconds{300}};
 constexpr milliseconds TrickleGap{100};
 constexpr milliseconds LateAnswer{450};
-
-enum class Line { Tcp, Pty };
-
-std::string LineName(const testing::TestParamInfo<Line>& info) { return info.param == Line::Tcp ? "Tcp" : "Pty"; }
 
 QByteArray Hex(const char* hex) { return QByteArray::fromHex(hex); }
 
@@ -179,7 +176,7 @@ TEST_P(LinkTest, LastingFaultsEndInOneLineNamingTheLineAndWhatWentWrong) {
         const char* what;
     } cases[] = {
         {Fault::Silence, "SND_NKE to 5: timeout: no answer within 300 ms (2 tries)"},
-        {Fault::Garble, "SND_NKE to 5: timeout: no answer within 300 ms, only 2 bytes of garbage: E1 7F (2 tries)"},
+        {Fault::Garble, "SND_NKE to 5: several meters answered: E1 7F (2 tries)"},
         {Fault::BrokenChecksum, "REQ_UD2 to 5: checksum: computed 67, received 68 (2 tries)"},
         {Fault::BreakOff, "REQ_UD2 to 5: timeout: 13 of 25 bytes, then silence (2 tries)"},
         {Fault::ExtraByte, "REQ_UD2 to 5: framing: stop byte 67, not 16 (2 tries)"},
@@ -272,7 +269,7 @@ TEST_P(LinkTest, AGarbledSelectionIsACollision) {
     meter.Misbehave(Fault::AckCollision);
     ReadRequest request = Request();
     request.address = *ParseSecondaryId(u"0926FFFF");
-    EXPECT_EQ(Failure(request), Name() + ": SND_UD to 253 (select): collision: E5 3F E5 where one meter answers E5 (2 tries)");
+    EXPECT_EQ(Failure(request), Name() + ": SND_UD to 253 (select): several meters answered: E5 3F E5 (2 tries)");
 }
 
 TEST_P(LinkTest, ScanListsWhoAnswersAndCollisions) {

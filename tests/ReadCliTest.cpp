@@ -198,19 +198,22 @@ TEST_F(ZorvikRead, ScanShowsItsProgressOnATerminalOnly) {
 }
 
 // A relative path names a file of the current folder, not of /dev: it is
-// opened, and only the line's settings fail, as a pseudo-terminal refuses
-// even parity.
+// opened and read; a pseudo-terminal refuses even parity, so it is used
+// without, and a warning says so.
 TEST_F(ZorvikRead, ARelativeSerialPathIsTheCurrentFoldersFile) {
     UseTelegrams({sim::SampleTelegram()});
     const sim::SimPtyMeter line(*meter);
     ASSERT_TRUE(QFile::link(line.Device(), dir.filePath("meter")));
     QProcess process;
-    SetLanguage(process);
+    SetLanguage(process, "ru_RU.UTF-8");
     process.setWorkingDirectory(dir.path());
     process.start(ZORVIK_READ, QStringList{"--serial", "meter"} + Asking());
     const Result read = Finish(process);
-    EXPECT_EQ(read.status, 3);
-    EXPECT_TRUE(read.err.startsWith("zorvik-read: meter: cannot set 2400 baud 8E1: ")) << read.err.toStdString();
+    EXPECT_EQ(read.status, 0);
+    EXPECT_EQ(read.out, Decoded({sim::SampleTelegram()}, {}).out);
+    EXPECT_TRUE(read.err.startsWith("zorvik-read: warning: meter: even parity refused (") &&
+                read.err.endsWith("); used without parity\n"))
+        << read.err.toStdString();
 }
 #endif
 

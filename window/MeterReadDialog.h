@@ -1,9 +1,11 @@
 #pragma once
-// «Опрос прибора»: where the meter is (a serial port and its speed, or a TCP
-// gateway) and whom to ask (a primary or a secondary address). The read runs
-// on a thread of its own; the dialog shows its progress and can cancel it.
-// A frame read goes out through frameRead; a failure goes to the notifier in
-// zorvik-read's words. The last settings are kept for the next time.
+// «Опрос прибора»: where the meter is (a serial port, its speed and parity,
+// or a TCP gateway) and whom to ask (a primary or a secondary address), or a
+// scan of primary addresses or a secondary search that lists the meters found
+// to read from. Each runs on a thread of its own; the dialog shows its
+// progress and can cancel it. Each frame read goes out through frameRead and
+// to the log file, when one is given; steps and failures are shown in
+// Russian. The last settings are kept for the next time.
 
 #include "BackgroundRead.h"
 #include "Notice.h"
@@ -13,7 +15,10 @@
 
 #include <optional>
 
+class QCheckBox;
 class QComboBox;
+class QListWidget;
+class QListWidgetItem;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -42,8 +47,17 @@ private:
     void saveSettings() const;
 
     void readMeter();
+    void scanAddresses();
+    void searchMeters();
+    // The work's common start: settings kept, list and progress cleared.
+    void started(bool running);
     void cancelRead();
+    std::optional<meterlink::ReadRequest> lineFromControls();
     std::optional<meterlink::ReadRequest> requestFromControls();
+    void addressAnswered(int address, bool collision);
+    void meterFound(const meterlink::FoundMeter& meter);
+    void chooseFound(QListWidgetItem* item);
+    void logFrames(const QByteArrayList& telegrams);
     void updateControls(); // what can be changed depends on the choices and on a running read
     void finished(const QByteArrayList& telegrams);
     void failed(const QString& message);
@@ -61,6 +75,17 @@ private:
     QSpinBox* primaryAddress = nullptr;
     QRadioButton* secondaryChoice = nullptr;
     QLineEdit* secondaryId = nullptr;
+    QComboBox* parity = nullptr;
+    QCheckBox* allTelegrams = nullptr;
+    QSpinBox* answerTimeout = nullptr;
+    QSpinBox* retries = nullptr;
+    QLineEdit* logFile = nullptr;
+    QSpinBox* scanFrom = nullptr;
+    QSpinBox* scanTo = nullptr;
+    QPushButton* scanButton = nullptr;
+    QPushButton* searchButton = nullptr;
+    QListWidget* foundMeters = nullptr;
+    bool listing = false; // a scan or a search, not a read
     QLabel* progress = nullptr;
     QProgressBar* busy = nullptr;
     QPushButton* readButton = nullptr;

@@ -26,6 +26,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDateTime>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -425,8 +426,14 @@ void TForm1::btn2Click() {
     meterRead->raise();
 }
 
-// The frame read goes into the dump box and is analysed at once, as «Анализ» would.
+// The frame read goes into the dump box and is analysed at once, as «Анализ»
+// would, and joins those read before it in the list of frames, with its time,
+// as the frames of a log.
 void TForm1::analyseReadFrame(const QByteArray& frame) {
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    framesRead.append(report::ListEntry({framesRead.size() + 1, 0, now, frame}));
+    frameList->showFrames(text::FramesRead, framesRead);
+    frameList->show();
     mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
     btn1Click();
 }

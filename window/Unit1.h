@@ -4,6 +4,7 @@
 // Every text shown comes from report/; the window only places it.
 
 #include "Analysis.h"
+#include "FrameList.h"
 #include "FrameReport.h"
 #include "Notice.h"
 #include "RecordTableModel.h"
@@ -94,6 +95,7 @@ private:
     QPushButton* btn1 = nullptr;
     QPushButton* btn2 = nullptr;
     MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
+    QList<report::FrameListEntry> framesRead; // by the dialog, in this run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
     QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it

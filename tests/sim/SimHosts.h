@@ -20,7 +20,7 @@ namespace sim {
 class SimTcpMeter {
 public:
     // Listens on 127.0.0.1 at a port the system picks.
-    explicit SimTcpMeter(SimulatedMeter& meter);
+    explicit SimTcpMeter(Line& line);
     ~SimTcpMeter();
     SimTcpMeter(const SimTcpMeter&) = delete;
     SimTcpMeter& operator=(const SimTcpMeter&) = delete;
@@ -31,7 +31,7 @@ public:
 private:
     void Serve();
 
-    SimulatedMeter& meter_;
+    Line& line_;
     std::atomic<bool> stop_ = false;
     std::atomic<quint16> port_ = 0;
     std::unique_ptr<QThread> thread_;
@@ -41,7 +41,7 @@ private:
 class SimPtyMeter {
 public:
     // Opens a pseudo-terminal; the link code opens Device() as its serial port.
-    explicit SimPtyMeter(SimulatedMeter& meter);
+    explicit SimPtyMeter(Line& line);
     ~SimPtyMeter();
     SimPtyMeter(const SimPtyMeter&) = delete;
     SimPtyMeter& operator=(const SimPtyMeter&) = delete;
@@ -51,7 +51,7 @@ public:
 private:
     void Serve();
 
-    SimulatedMeter& meter_;
+    Line& line_;
     int master_ = -1;
     int slave_ = -1; // held open so the line stays up between the link's opens
     QString device_;

@@ -19,7 +19,7 @@ quint16 ClosedLoopbackPort() {
     return listener.serverPort();
 }
 
-SimTcpMeter::SimTcpMeter(SimulatedMeter& meter) : meter_(meter), thread_(QThread::create([this] { Serve(); })) {
+SimTcpMeter::SimTcpMeter(Line& line) : line_(line), thread_(QThread::create([this] { Serve(); })) {
     thread_->start();
     while (port_ == 0 && !stop_) QThread::yieldCurrentThread();
     if (stop_) {
@@ -49,7 +49,7 @@ void SimTcpMeter::Serve() {
         bool dropped = false;
         while (!stop_ && !dropped && socket->state() == QAbstractSocket::ConnectedState) {
             if (socket->bytesAvailable() == 0 && !socket->waitForReadyRead(PollMs)) continue;
-            for (const Reply& reply : meter_.Receive(socket->readAll())) {
+            for (const Reply& reply : line_.Receive(socket->readAll())) {
                 Play(reply, [&](const QByteArray& bytes) {
                     socket->write(bytes);
                     socket->waitForBytesWritten(PollMs);

@@ -55,18 +55,6 @@ QByteArray Rewritten(QByteArray frame, qsizetype offset, const QByteArray& bytes
     return frame;
 }
 
-// A request's length when the buffer starts with a whole one: 0 when more
-// bytes are needed, -1 when the first byte starts none.
-qsizetype RequestLength(const QByteArray& bytes) {
-    if (bytes.isEmpty()) return 0;
-    const std::uint8_t start = At(bytes, 0);
-    if (start == ShortFrameStart) return bytes.size() < 5 ? 0 : 5;
-    if (start != LongFrameStart) return -1;
-    if (bytes.size() < 4) return 0;
-    const qsizetype total = At(bytes, 1) + 6;
-    return bytes.size() < total ? 0 : total;
-}
-
 bool WellFormed(const QByteArray& request) {
     const qsizetype size = request.size();
     if (At(request, size - 1) != StopByte) return false;
@@ -82,7 +70,29 @@ bool SelectionFits(std::uint8_t wanted, std::uint8_t own, bool idByte) {
     return digitFits(wanted >> 4, own >> 4) && digitFits(wanted & 0xF, own & 0xF);
 }
 
+// What a meter reads out of SND_UD to it (EN 13757-3): a new primary address
+// (CI 51, DIF 01, VIF 7A, the address), an application reset (CI 50), a
+// new baud rate (CI B8 to BF: 300 to 38400 baud).
+constexpr std::uint8_t DataSendCI = 0x51;
+constexpr std::uint8_t ApplicationResetCI = 0x50;
+constexpr std::uint8_t FirstBaudCI = 0xB8;
+constexpr std::uint8_t LastBaudCI = 0xBF;
+constexpr int BaudOfFirstCI = 300;
+const QByteArray NewAddressRecord = QByteArray::fromHex("017A");
+constexpr qsizetype CIOffset = 6;
+constexpr qsizetype DataOffset = 7;
+
 } // namespace
+
+qsizetype RequestLength(const QByteArray& bytes) {
+    if (bytes.isEmpty()) return 0;
+    const std::uint8_t start = At(bytes, 0);
+    if (start == ShortFrameStart) return bytes.size() < 5 ? 0 : 5;
+    if (start != LongFrameStart) return -1;
+    if (bytes.size() < 4) return 0;
+    const qsizetype total = At(bytes, 1) + 6;
+    return bytes.size() < total ? 0 : total;
+}
 
 SimulatedMeter::SimulatedMeter(std::uint8_t primaryAddress, QByteArrayList telegrams)
     : primary_(primaryAddress), telegrams_(std::move(telegrams)) {}
@@ -104,8 +114,24 @@ QByteArrayList SimulatedMeter::Requests() const {
     return requests_;
 }
 
-std::vector<Reply> SimulatedMeter::Receive(const QByteArray& bytes) {
+std::uint8_t SimulatedMeter::Primary() const {
     const std::lock_guard lock(mutex_);
+    return primary_;
+}
+
+int SimulatedMeter::Baud() const {
+    const std::lock_guard lock(mutex_);
+    return baud_;
+}
+
+int SimulatedMeter::Resets() const {
+    const std::lock_guard lock(mutex_);
+    return resets_;
+}
+
+std::vector<Reply> SimulatedMeter::Receive(const QByteArray& bytes, std::optional<int> lineBaud) {
+    const std::lock_guard lock(mutex_);
+    if (lineBaud && *lineBaud != baud_) return {}; // at another speed the bytes are noise to it
     received_.append(bytes);
     std::vector<Reply> replies;
     for (qsizetype length; (length = RequestLength(received_)) != 0;) {
@@ -132,7 +158,24 @@ std::optional<QByteArray> SimulatedMeter::Answer(const QByteArray& request) {
     if (request.size() > 6 && At(request, 4) == SND_UD && At(request, 5) == SelectedMeterAddress &&
         At(request, 6) == SelectionCI)
         return AnswerSelection(request);
+    if (request.size() > 6 && (At(request, ControlOffset) & ~FrameCountBit) == SND_UD &&
+        Addressed(At(request, AddressOffset)))
+        return AnswerCommand(request);
     return std::nullopt;
+}
+
+std::optional<QByteArray> SimulatedMeter::AnswerCommand(const QByteArray& request) {
+    const std::uint8_t ci = At(request, CIOffset);
+    const QByteArray data = request.mid(DataOffset, request.size() - DataOffset - 2);
+    if (ci == DataSendCI && data.size() == NewAddressRecord.size() + 1 && data.startsWith(NewAddressRecord))
+        primary_ = At(data, NewAddressRecord.size());
+    else if (ci == ApplicationResetCI && data.isEmpty())
+        ++resets_;
+    else if (ci >= FirstBaudCI && ci <= LastBaudCI && data.isEmpty())
+        baud_ = BaudOfFirstCI << (ci - FirstBaudCI); // its E5 still goes out at the old speed: the bytes are decided
+    else
+        return std::nullopt;
+    return Ack;
 }
 
 std::optional<QByteArray> SimulatedMeter::AnswerShort(std::uint8_t control, std::uint8_t address) {
@@ -150,7 +193,10 @@ std::optional<QByteArray> SimulatedMeter::AnswerShort(std::uint8_t control, std:
     if (!(control & FrameCountValid) || !lastFrameCountBit_) current_ = 0;
     else if (*lastFrameCountBit_ != frameCountBit) current_ = (current_ + 1) % static_cast<int>(telegrams_.size());
     lastFrameCountBit_ = frameCountBit;
-    return telegrams_[current_];
+    // Its telegrams name it by the address it has now, once that was set.
+    const QByteArray& telegram = telegrams_[current_];
+    if (telegram.size() <= AddressOffset || At(telegram, AddressOffset) == primary_) return telegram;
+    return Rewritten(telegram, AddressOffset, QByteArray(1, static_cast<char>(primary_)));
 }
 
 std::optional<QByteArray> SimulatedMeter::AnswerSelection(const QByteArray& request) {

@@ -2,8 +2,11 @@
 // A meter on an M-Bus line, for tests of the master's side: it answers
 // SND_NKE, REQ_UD2 (several telegrams; the frame count bit decides between
 // the next one and the same one again) and selection by secondary address,
+// commands that set its primary address and its baud rate and reset it,
 // and misbehaves on request. It only turns requests into replies; the hosts
 // (SimTcpMeter, SimPtyMeter) carry the bytes.
+
+#include "SimLine.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -36,15 +39,7 @@ enum class Fault {
     LateAck,        // E5 only after the pause
 };
 
-// Bytes to send, how to pace them, and whether the line goes away after them.
-struct Reply {
-    QByteArray bytes;
-    std::chrono::milliseconds gap{0}; // after each byte
-    bool dropAfter = false;
-    std::chrono::milliseconds delay{0}; // before the first byte
-};
-
-class SimulatedMeter {
+class SimulatedMeter : public Line {
 public:
     static constexpr int Always = -1;
 
@@ -62,16 +57,20 @@ public:
     // begins after them.
     void SpareFirst(int replies);
 
-    // Bytes from the master; the replies to the complete requests among them.
-    std::vector<Reply> Receive(const QByteArray& bytes);
+    std::vector<Reply> Receive(const QByteArray& bytes, std::optional<int> lineBaud = std::nullopt) override;
 
     // Every well-formed request received so far.
     [[nodiscard]] QByteArrayList Requests() const;
+    [[nodiscard]] std::uint8_t Primary() const;
+    [[nodiscard]] int Baud() const;
+    // How many application resets (CI 50) it has had.
+    [[nodiscard]] int Resets() const;
 
 private:
     std::optional<QByteArray> Answer(const QByteArray& request);
     std::optional<QByteArray> AnswerShort(std::uint8_t control, std::uint8_t address);
     std::optional<QByteArray> AnswerSelection(const QByteArray& request);
+    std::optional<QByteArray> AnswerCommand(const QByteArray& request);
     [[nodiscard]] bool Addressed(std::uint8_t address) const;
     std::vector<Reply> Spoil(QByteArray answer);
 
@@ -87,9 +86,13 @@ private:
     int faultyReplies_ = 0;
     int sparedReplies_ = 0;
     std::chrono::milliseconds pause_{0};
+    int baud_ = 2400;
+    std::optional<int> nextBaud_; // taken on once the E5 that confirms it is out
+    int resets_ = 0;
 };
 
-// Sends the reply through `write`, byte by byte when it is paced.
-void Play(const Reply& reply, const std::function<void(const QByteArray&)>& write);
+// The length of the request at the start of the bytes: 0 when more bytes are
+// needed, -1 when the first byte starts none.
+[[nodiscard]] qsizetype RequestLength(const QByteArray& bytes);
 
 } // namespace sim
