@@ -1,0 +1,27 @@
+#include "MeterHeader.h"
+
+#include "DigitPairs.h"
+#include "MBus.h"
+#include "Meanings.h"
+
+namespace report {
+
+std::optional<MeterHeader> ReadMeterHeader(QByteArrayView frame) {
+    const auto byte = [&frame](std::size_t at) { return static_cast<std::uint8_t>(frame[static_cast<qsizetype>(at)]); };
+    if (static_cast<std::size_t>(frame.size()) < mbus::FirstRecordOffset) return std::nullopt;
+    if (byte(0) != 0x68 || byte(3) != 0x68 || byte(1) != byte(2) || byte(mbus::CIFieldOffset) != 0x72) return std::nullopt;
+    if (byte(1) < mbus::ControlBytes + mbus::FixedHeaderSize) return std::nullopt;
+    const std::size_t h = mbus::FixedHeaderOffset;
+    MeterHeader header;
+    header.address = byte(mbus::ControlFieldOffset + 1);
+    for (std::size_t k = 4; k-- > 0;) header.meter.id = header.meter.id * 100 + mbus::DecimalDigitPairs[byte(h + k)];
+    header.meter.manufacturer = QString::fromStdString(mbus::ManufacturerLetters(byte(h + 4), byte(h + 5)));
+    header.meter.medium = byte(h + 7);
+    header.accessNumber = byte(h + 8);
+    header.status = byte(h + 9);
+    return header;
+}
+
+QString IdText(std::int32_t id) { return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')); }
+
+} // namespace report
