@@ -55,8 +55,6 @@ FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notif
             [this](const LogLoader::Ending& ending) { loaded(ending.wholeText, ending.cutLines); });
     connect(loader, &LogLoader::failed, this, &FileCommands::loadFailed);
     connect(frameList, &FrameListPane::cancelRequested, this, &FileCommands::cancelLoading);
-    connect(frameList, &FrameListPane::frameChosen, this,
-            [this](const report::FrameListEntry& frame) { this->analyseDump(report::FrameHex(frame.bytes)); });
 }
 
 void FileCommands::addMenus(QMenuBar* menuBar) {
@@ -165,6 +163,7 @@ void FileCommands::loaded(const std::optional<QString>& wholeText, qint64 cutLin
     if (frames.size() > 1) {
         frameList->showFrames(loadingName, std::move(frames));
         frameList->show();
+        emit listShown();
         return;
     }
     if (wholeText && IsOneDump(*wholeText)) return analyseDump(*wholeText);

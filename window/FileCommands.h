@@ -49,6 +49,10 @@ public:
     // Two selected rows of the list, else the previous and the current analysis.
     void compare();
 
+signals:
+    // A log's frames fill the list.
+    void listShown();
+
 private:
     void askAndOpen();
     void askAndSaveAnalysis();

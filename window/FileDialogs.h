@@ -32,4 +32,6 @@ using TPathAsker = std::function<QString(const PathQuestion&)>;
 [[nodiscard]] std::unique_ptr<QSettings> WindowSettings();
 inline const QString FolderKey = QStringLiteral("files/folder");
 inline const QString GeometryKey = QStringLiteral("window/geometry");
+inline const QString DumpSplitterKey = QStringLiteral("window/dumpSplitter");
+inline const QString FrameListWidthKey = QStringLiteral("window/frameListWidth");
 inline const QString RecentKey = QStringLiteral("files/recent"); // the files opened last, newest first

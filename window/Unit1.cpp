@@ -344,17 +344,21 @@ void TForm1::setUpFileCommands() {
     files->addMenus(menuBar);
     AddHelpMenu(menuBar, this);
     connect(mmo2, &DumpEdit::logPasted, files, [this](const QString& log) { files->readLog(log, text::PastedText); });
+    connect(frameList, &FrameListPane::frameChosen, this, &TForm1::showListedFrame);
+    connect(files, &FileCommands::listShown, this, &TForm1::fitFrameList);
     setAcceptDrops(true);
 }
 
 // Where the user left the window last time, else the middle of the screen.
 void TForm1::placeOnScreen() {
+    dumpSplitter->restoreState(WindowSettings()->value(DumpSplitterKey).toByteArray());
     if (restoreGeometry(WindowSettings()->value(GeometryKey).toByteArray())) return;
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     WindowSettings()->setValue(GeometryKey, saveGeometry());
+    rememberSplitters();
     QWidget::closeEvent(event);
 }
 
@@ -384,7 +388,9 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() { setWindowTitle(text::CaptionWithDate(windowTitle(), QDate::currentDate())); }
 
-void TForm1::btn1Click() {
+void TForm1::btn1Click() { analyse(notify); }
+
+void TForm1::analyse(const TNotifier& tell) {
     mmo1->clear();
     mmo1->setToolTip(QString());
     lblWarning->hide();
@@ -396,14 +402,14 @@ void TForm1::btn1Click() {
         clearTable();
         showFields(analysis, dumpText);
     }
-    if (!analysis.Accepted()) return refuse(analysis, dumpText);
+    if (!analysis.Accepted()) return refuse(analysis, dumpText, tell);
     showReport(analysis.Report(), *analysis.dump, dumpText);
 }
 
 // A rejected frame leaves the header box and the MDH byte as they were, a
 // text that is no dump the table too, as the window always has. What is kept
 // is marked as the previous frame's; a text that is no dump has no fields to list.
-void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
+void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText, const TNotifier& tell) {
     QList<QWidget*> kept = {mmo3, lbl2};
     QString detail = report::FailureDetail(analysis);
     if (!analysis.dump) {
@@ -413,7 +419,29 @@ void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
             detail = text::FramesInTextHint(frames);
     }
     stale->markPrevious(kept);
-    notify({Notice::Kind::Error, analysis.ErrorText(), detail});
+    tell({Notice::Kind::Error, analysis.ErrorText(), detail});
+}
+
+void TForm1::showListedFrame(const report::FrameListEntry& frame) {
+    mmo2->setPlainText(report::FrameHex(frame.bytes));
+    analyse([this](const Notice& notice) { showErrorInLine(notice); });
+}
+
+void TForm1::showErrorInLine(const Notice& notice) {
+    lblWarning->setText(notice.detail.isEmpty() ? notice.text : notice.text + QLatin1Char(' ') + notice.detail);
+    lblWarning->show();
+}
+
+void TForm1::fitFrameList() {
+    const int remembered = WindowSettings()->value(FrameListWidthKey, 0).toInt();
+    const int room = dumpRow->width() - dumpRow->handleWidth();
+    const int width = std::min(remembered > 0 ? remembered : frameList->widthForAllColumns(), room * 3 / 4);
+    dumpRow->setSizes({room - width, width});
+}
+
+void TForm1::rememberSplitters() {
+    WindowSettings()->setValue(DumpSplitterKey, dumpSplitter->saveState());
+    if (frameList->isVisible()) WindowSettings()->setValue(FrameListWidthKey, dumpRow->sizes().constLast());
 }
 
 void TForm1::btn2Click() {

@@ -4,6 +4,7 @@
 // Every text shown comes from report/; the window only places it.
 
 #include "Analysis.h"
+#include "FrameList.h"
 #include "FrameReport.h"
 #include "Notice.h"
 #include "RecordTableModel.h"
@@ -72,7 +73,15 @@ private:
 
     void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
-    void refuse(const report::Analysis& analysis, const QString& text);
+    void analyse(const TNotifier& tell);
+    void refuse(const report::Analysis& analysis, const QString& text, const TNotifier& tell);
+    // A frame chosen in the list goes into the dump box and is analysed; a
+    // rejected one's error shows in the error line, not in a box.
+    void showListedFrame(const report::FrameListEntry& frame);
+    void showErrorInLine(const Notice& notice);
+    // A log's list takes the width its columns need, or the width the user gave it last.
+    void fitFrameList();
+    void rememberSplitters();
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
     void measureColumns();
