@@ -2,7 +2,6 @@
 
 #include "Analysis.h"
 #include "JsonWriter.h"
-#include "Medium.h"
 #include "StampMoment.h"
 
 #include <span>
@@ -16,8 +15,8 @@ QString Caption(std::u16string_view caption) {
     return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
-// Cells tab-separated, a line break after the last; a tab or line break
-// inside a cell becomes a blank.
+} // namespace
+
 QString TsvLine(std::span<const QString> cells) {
     QString line;
     for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -26,8 +25,6 @@ QString TsvLine(std::span<const QString> cells) {
     }
     return line + QLatin1Char('\n');
 }
-
-} // namespace
 
 FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale) {
     FrameListEntry entry;
@@ -43,8 +40,7 @@ FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale) {
     if (const std::optional<MeterHeader> header = ReadMeterHeader(entry.bytes)) {
         entry.primaryAddress = header->address;
         entry.meter = header->meter;
-        const std::string_view medium = mbus::MediumName(header->meter.medium);
-        entry.medium = QString::fromUtf8(medium.data(), static_cast<qsizetype>(medium.size()));
+        entry.medium = MediumText(header->meter.medium);
     }
     return entry;
 }

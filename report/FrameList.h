@@ -11,6 +11,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +46,10 @@ using FrameListRow = std::array<QString, FrameListColumnCount>;
 [[nodiscard]] FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale = QLocale());
 
 [[nodiscard]] FrameListRow FrameListCells(const FrameListEntry& entry);
+
+// Cells tab-separated, a line break after the last; a tab or line break
+// inside a cell becomes a blank.
+[[nodiscard]] QString TsvLine(std::span<const QString> cells);
 
 // Captions, then one row per frame; tabs and line breaks in a cell become blanks.
 [[nodiscard]] QString FrameListTsvHeading();

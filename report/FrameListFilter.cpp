@@ -1,7 +1,5 @@
 #include "FrameListFilter.h"
 
-#include "Medium.h"
-
 #include <QLocale>
 
 #include <algorithm>
@@ -59,12 +57,6 @@ std::vector<MeterKey> MetersInList(const QList<FrameListEntry>& entries) {
         if (entry.meter && std::find(meters.begin(), meters.end(), *entry.meter) == meters.end())
             meters.push_back(*entry.meter);
     return meters;
-}
-
-QString MeterChoiceText(const MeterKey& meter) {
-    const std::string_view medium = mbus::MediumName(meter.medium);
-    return QStringLiteral("%1 %2, %3")
-        .arg(IdText(meter.id), meter.manufacturer, QString::fromUtf8(medium.data(), static_cast<qsizetype>(medium.size())));
 }
 
 QString ShownCount(qsizetype shown, qsizetype total) {

@@ -30,9 +30,6 @@ struct FrameListFilter {
 // The meters of the list, each once, in the order they first appear.
 [[nodiscard]] std::vector<MeterKey> MetersInList(const QList<FrameListEntry>& entries);
 
-// "09264317 SVT, тепло (обратка)": a meter as a choice in the filter.
-[[nodiscard]] QString MeterChoiceText(const MeterKey& meter);
-
 // "показано 312 из 5 469"
 [[nodiscard]] QString ShownCount(qsizetype shown, qsizetype total);
 

@@ -3,6 +3,7 @@
 #include "DigitPairs.h"
 #include "MBus.h"
 #include "Meanings.h"
+#include "Medium.h"
 
 namespace report {
 
@@ -23,5 +24,14 @@ std::optional<MeterHeader> ReadMeterHeader(QByteArrayView frame) {
 }
 
 QString IdText(std::int32_t id) { return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')); }
+
+QString MediumText(std::uint8_t medium) {
+    const std::string_view name = mbus::MediumName(medium);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+QString MeterText(const MeterKey& meter) {
+    return QStringLiteral("%1 %2, %3").arg(IdText(meter.id), meter.manufacturer, MediumText(meter.medium));
+}
 
 } // namespace report

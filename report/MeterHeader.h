@@ -34,5 +34,9 @@ struct MeterHeader {
 
 // The ID as the meter's label shows it: eight digits, leading zeros kept.
 [[nodiscard]] QString IdText(std::int32_t id);
+// The medium's name, as the list of frames shows it.
+[[nodiscard]] QString MediumText(std::uint8_t medium);
+// "09264317 SVT, Тепло (расх. в обратке)"
+[[nodiscard]] QString MeterText(const MeterKey& meter);
 
 } // namespace report

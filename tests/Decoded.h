@@ -4,8 +4,8 @@
 #include "FrameBuilder.h"
 #include "MBus.h"
 
-inline mbus::TMbusHelper Decoded(const Bytes& records) {
+inline mbus::TMbusHelper Decoded(const Bytes& records, const Bytes& header = SampleHeader) {
     mbus::TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith(records));
+    decoder.AnswerFromSlave(LongFrameWith(records, header));
     return decoder;
 }

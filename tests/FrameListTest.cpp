@@ -153,3 +153,42 @@ TEST_F(FrameListTest, CopiesTheSelectedRowsWithCaptionsAndTakesTheWidthItNeeds) 
     const auto& pane = Child<FrameListPane>();
     EXPECT_GE(pane.width(), pane.widthForAllColumns() - 1);
 }
+
+TEST_F(FrameListTest, ComparingTwoMetersWarnsAndMoreThanTwoRowsAskWhichTwo) {
+    OpenLog({{"2026-12-16 03:00:00", MeterAnswer(0x42, 5, 0x07, 1)},
+             {"2026-12-16 03:00:10", MeterAnswer(0x42, 5, 0x07, 2)},
+             {"2026-12-16 03:00:20", MeterAnswer(0x17, 6, 0x07, 3)}});
+    QStringList offered;
+    Files().setPairAsker([&offered](const QStringList& rows) {
+        offered = rows;
+        return std::optional(std::array{0, 2});
+    });
+    SelectListRows({0, 1, 2});
+    Trigger("compareFrames");
+    ASSERT_EQ(offered.size(), 3);
+    EXPECT_TRUE(offered[2].startsWith(QStringLiteral("3  2026-12-16 03:00:20  6  17")));
+
+    auto& view = Child<QWidget>("compareView");
+    EXPECT_EQ(view.windowTitle(), QStringLiteral("Сравнение: A — строка 1, B — строка 3"));
+    EXPECT_EQ(Child<QLabel>("compareSideA").text(), QStringLiteral("A — строка 1: 00000042 SVT, Вода, 2026-12-16 03:00:00"));
+    EXPECT_EQ(Child<QLabel>("compareSideB").text(), QStringLiteral("B — строка 3: 00000017 SVT, Вода, 2026-12-16 03:00:20"));
+    EXPECT_TRUE(Child<QLabel>("compareWarning").text().startsWith(QStringLiteral("Внимание! Кадры разных приборов")));
+    const QAbstractItemModel& header = *Child<QTableView>("compareHeaderTable").model();
+    EXPECT_EQ(header.index(0, 11).data().toString(), QStringLiteral("изменено"));
+
+    auto& records = Child<QTableView>("compareTable");
+    QApplication::setActiveWindow(&view);
+    records.setFocus();
+    QTest::keyClick(&records, Qt::Key_C, Qt::ControlModifier);
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(copied.size(), 1 + header.rowCount() + Child<QTableView>("compareTable").model()->rowCount());
+    EXPECT_TRUE(copied[1].contains(QStringLiteral("\tID\t\t00000042\t\t00000017\t")));
+
+    // Cancelled: nothing is compared.
+    view.close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Files().setPairAsker([](const QStringList&) { return std::optional<std::array<int, 2>>(); });
+    SelectListRows({0, 1, 2});
+    Trigger("compareFrames");
+    EXPECT_EQ(form.findChild<QWidget*>("compareView"), nullptr);
+}

@@ -49,6 +49,7 @@ FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notif
     : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
       analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)) {
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
+    askPair = [this](const QStringList& rows) { return AskPairInDialog(this->window, rows); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
     connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
     connect(loader, &LogLoader::finished, this,
@@ -234,16 +235,25 @@ void FileCommands::compare() {
     struct Side {
         QString name;
         QString dump;
+        QString stamp;
     };
     std::array<Side, 2> sides;
-    const QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
-                                                                          : QList<report::FrameListEntry>();
+    QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
+                                                                    : QList<report::FrameListEntry>();
+    if (selected.size() > 2) {
+        QStringList rows;
+        for (const report::FrameListEntry& frame : selected) rows += report::TsvLine(report::FrameListCells(frame)).trimmed().replace(u'\t', QStringLiteral("  "));
+        const std::optional<std::array<int, 2>> chosen = askPair(rows);
+        if (!chosen) return;
+        selected = {selected[(*chosen)[0]], selected[(*chosen)[1]]};
+    }
     if (selected.size() == 2) {
-        for (std::size_t k = 0; k < 2; ++k)
-            sides[k] = {text::ListRow(selected[static_cast<qsizetype>(k)].line),
-                        report::FrameHex(selected[static_cast<qsizetype>(k)].bytes)};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const report::FrameListEntry& frame = selected[static_cast<qsizetype>(k)];
+            sides[k] = {text::ListRow(frame.line), report::FrameHex(frame.bytes), frame.stamp};
+        }
     } else if (acceptedDumps.size() == 2) {
-        sides = {Side{text::PreviousAnalysis, acceptedDumps[0]}, Side{text::CurrentAnalysis, acceptedDumps[1]}};
+        sides = {Side{text::PreviousAnalysis, acceptedDumps[0], {}}, Side{text::CurrentAnalysis, acceptedDumps[1], {}}};
     } else {
         return notify({Notice::Kind::Error, report::ErrorBoxText(text::TwoFramesNeeded)});
     }
@@ -253,7 +263,11 @@ void FileCommands::compare() {
         if (!analysis->Accepted())
             return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side->name, analysis->ErrorText()))});
     delete comparison; // one comparison at a time
-    comparison = new CompareView(sides[0].name, sides[1].name, report::CompareFrames(*a.decoder, *b.decoder), window);
+    comparison = new CompareView({sides[0].name, sides[1].name, report::SideCaption(sides[0].name, *a.decoder, sides[0].stamp),
+                                  report::SideCaption(sides[1].name, *b.decoder, sides[1].stamp),
+                                  report::DifferentMetersWarning(*a.decoder, *b.decoder),
+                                  report::CompareHeaders(*a.decoder, *b.decoder), report::CompareFrames(*a.decoder, *b.decoder)},
+                                 window);
     comparison->setWindowFlag(Qt::Window);
     comparison->show();
 }

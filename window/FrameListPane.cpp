@@ -151,7 +151,7 @@ void FrameListPane::fillChoices() {
     mediumChoice->addItem(text::EveryMedium);
     QSet<QString> media;
     meters = report::MetersInList(model->frames());
-    for (const report::MeterKey& meter : meters) meterChoice->addItem(report::MeterChoiceText(meter));
+    for (const report::MeterKey& meter : meters) meterChoice->addItem(report::MeterText(meter));
     for (const report::FrameListEntry& entry : model->frames())
         if (!entry.medium.isEmpty() && !media.contains(entry.medium)) {
             media.insert(entry.medium);
