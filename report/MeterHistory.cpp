@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <string_view>
 
 namespace report {
@@ -225,16 +226,22 @@ std::vector<HistoryRun> HistoryRuns(const MeterHistory& history, std::size_t col
     return runs;
 }
 
-QString HistoryCsv(const MeterHistory& history) {
+QString HistoryCsv(const MeterHistory& history, std::optional<std::vector<std::size_t>> columns) {
+    if (!columns) {
+        columns.emplace(history.columns.size());
+        std::iota(columns->begin(), columns->end(), std::size_t{0});
+    }
     const QLocale plain = QLocale::c();
     QStringList heading = {QStringLiteral("line"), QStringLiteral("time"), QStringLiteral("id")};
-    for (const HistoryColumn& column : history.columns)
+    for (const std::size_t c : *columns) {
+        const HistoryColumn& column = history.columns[c];
         heading += column.unit.isEmpty() ? column.caption : QStringLiteral("%1, %2").arg(column.caption, column.unit);
+    }
     heading += QStringLiteral("error");
     QString text = CsvRecord(heading);
     for (const HistoryRow& row : history.rows) {
         QStringList fields = {QString::number(row.line), history.TimeText(row), IdText(row.meter.id)};
-        for (std::size_t c = 0; c < history.columns.size(); ++c) fields += HistoryValueText(row.Value(c), plain);
+        for (const std::size_t c : *columns) fields += HistoryValueText(row.Value(c), plain);
         fields += row.error;
         text += CsvRecord(fields);
     }

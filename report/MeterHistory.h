@@ -107,8 +107,8 @@ using HistoryRun = std::vector<QPointF>;
 
 // The table for spreadsheets and programs: line, time, ID, one column per
 // record ("caption, unit"), error. Numbers with a full stop, whatever the
-// regional settings.
-[[nodiscard]] QString HistoryCsv(const MeterHistory& history);
+// regional settings. `columns`: the history's columns to write; all when none given.
+[[nodiscard]] QString HistoryCsv(const MeterHistory& history, std::optional<std::vector<std::size_t>> columns = std::nullopt);
 // {"time_source": …, "columns": [{"code", "caption", "unit"}…], "rows": [{"line", "time", "id", "values": […], "error"}…]}
 [[nodiscard]] std::string HistoryJson(const MeterHistory& history);
 

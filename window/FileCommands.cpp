@@ -226,9 +226,7 @@ void FileCommands::saveFrameList(const QString& path) {
 
 // All or nothing: a failed write leaves a file that was there as it was.
 void FileCommands::write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return;
-    notify({Notice::Kind::Error, report::ErrorBoxText(text::CannotWrite(QFileInfo(path).fileName(), file.errorString()))});
+    if (const std::optional<QString> failure = SaveWhole(path, bytes)) notify({Notice::Kind::Error, *failure});
 }
 
 void FileCommands::compare() {

@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QString>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 
@@ -25,6 +27,10 @@ using TPathAsker = std::function<QString(const PathQuestion&)>;
 // The platform's file dialog. A name saved without a suffix takes the
 // chosen filter's.
 [[nodiscard]] QString AskPathInDialog(QWidget* parent, const PathQuestion& question);
+
+// Writes the file all or nothing: a failed write leaves a file that was there
+// as it was. Returns the error box's text when it failed.
+[[nodiscard]] std::optional<QString> SaveWhole(const QString& path, const QByteArray& bytes);
 
 // The window's settings, an INI file in the user's configuration folder:
 // the folder of the file opened or saved last, the files opened last, and

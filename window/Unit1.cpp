@@ -6,6 +6,8 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FrameListPane.h"
+#include "HistoryTexts.h"
+#include "HistoryView.h"
 #include "HelpMenu.h"
 #include "MeterReadDialog.h"
 
@@ -152,6 +154,7 @@ void TForm1::createControls() {
     tabs->setObjectName(QStringLiteral("tabs"));
     fieldView = new FieldView(this);
     fieldView->setObjectName(QStringLiteral("fieldView"));
+    historyView = new HistoryView(notify, this);
     lblByte = NewLabel("lblByte", QString(), this);
     lblWarning = NewLabel("lblWarning", QString(), this);
     QPalette warningColours = lblWarning->palette();
@@ -252,6 +255,7 @@ void TForm1::arrangeControls() {
     resultsLayout->addLayout(reports);
     tabs->addTab(lv1, text::RecordsTab);
     tabs->addTab(fieldView, text::FieldsTab);
+    tabs->addTab(historyView, text::HistoryTab);
     resultsLayout->addWidget(tabs, 1);
 
     // The dump and the results share the height; the user moves the border.
@@ -346,6 +350,8 @@ void TForm1::setUpFileCommands() {
     connect(mmo2, &DumpEdit::logPasted, files, [this](const QString& log) { files->readLog(log, text::PastedText); });
     connect(frameList, &FrameListPane::frameChosen, this, &TForm1::showListedFrame);
     connect(files, &FileCommands::listShown, this, &TForm1::fitFrameList);
+    connect(files, &FileCommands::listShown, historyView, [this] { historyView->setFrames(frameList->frames()); });
+    connect(frameList, &FrameListPane::frameChosen, historyView, &HistoryView::chooseMeterOf);
     setAcceptDrops(true);
 }
 

@@ -20,6 +20,7 @@ class DumpEdit;
 class FieldView;
 class FileCommands;
 class FrameListPane;
+class HistoryView;
 class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
@@ -116,6 +117,7 @@ private:
     RecordTableModel* records = nullptr;
     QTabWidget* tabs = nullptr;     // the record table and the field view
     FieldView* fieldView = nullptr;
+    HistoryView* historyView = nullptr; // a meter of the open log over time
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
     QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing
     QLabel* lblStale = nullptr;     // whose results are greyed after a refusal; hidden when none are
