@@ -40,4 +40,5 @@ inline const QString FolderKey = QStringLiteral("files/folder");
 inline const QString GeometryKey = QStringLiteral("window/geometry");
 inline const QString DumpSplitterKey = QStringLiteral("window/dumpSplitter");
 inline const QString FrameListWidthKey = QStringLiteral("window/frameListWidth");
+inline const QString ResultsTabKey = QStringLiteral("window/resultsTab");
 inline const QString RecentKey = QStringLiteral("files/recent"); // the files opened last, newest first

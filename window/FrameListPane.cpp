@@ -11,6 +11,7 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -98,8 +99,12 @@ void FrameListPane::createFilterBar() {
     errorsOnly = Named(new QCheckBox(text::ErrorsOnly, this), "frameListErrorsOnly");
     meterChoice = Named(new QComboBox(this), "frameListMeter");
     mediumChoice = Named(new QComboBox(this), "frameListMedium");
-    meterChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    mediumChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Narrow in the bar, the whole texts in the open list.
+    for (QComboBox* choice : {meterChoice, mediumChoice}) {
+        choice->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        choice->setMinimumContentsLength(10);
+    }
+    search->setMinimumWidth(search->fontMetrics().horizontalAdvance(text::SearchPlaceholder) / 2);
     count = Named(new QLabel(this), "frameListCount");
     connect(search, &QLineEdit::textChanged, this, &FrameListPane::applyFilter);
     connect(errorsOnly, &QCheckBox::toggled, this, &FrameListPane::applyFilter);
@@ -157,6 +162,7 @@ void FrameListPane::fillChoices() {
             media.insert(entry.medium);
             mediumChoice->addItem(entry.medium);
         }
+    for (QComboBox* choice : {meterChoice, mediumChoice}) choice->view()->setMinimumWidth(choice->view()->sizeHintForColumn(0));
 }
 
 void FrameListPane::applyFilter() {

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -59,16 +60,25 @@ void HistoryChart::plot(const report::MeterHistory& history, const std::vector<s
         axis->setLabelFormat(QStringLiteral("%d"));
         x = axis;
     }
-    auto* y = new QValueAxis;
     plotted->addAxis(x, Qt::AlignBottom);
-    plotted->addAxis(y, Qt::AlignLeft);
+    // One value axis per unit, the first on the left, the next on the right.
+    QHash<QString, QValueAxis*> axes;
+    QHash<QValueAxis*, std::pair<double, double>> bounds; // each axis's lowest and highest value
+    const auto axisFor = [&](const QString& unit) {
+        QValueAxis*& y = axes[unit];
+        if (!y) {
+            y = new QValueAxis;
+            y->setTitleText(unit);
+            y->setLabelFormat(QStringLiteral("%.6g"));
+            plotted->addAxis(y, axes.size() % 2 == 1 ? Qt::AlignLeft : Qt::AlignRight);
+        }
+        return y;
+    };
 
-    double low = 0;
-    double high = 0;
-    bool any = false;
     for (std::size_t k = 0; k < columns.size(); ++k) {
         const report::HistoryColumn& column = history.columns[columns[k]];
         const bool asConsumption = consumption && column.counter;
+        QValueAxis* y = axisFor(column.unit);
         const QString caption = column.unit.isEmpty() ? column.caption : QStringLiteral("%1, %2").arg(column.caption, column.unit);
         bool first = true;
         for (const report::HistoryRun& run : report::HistoryRuns(history, columns[k], asConsumption)) {
@@ -80,10 +90,10 @@ void HistoryChart::plot(const report::MeterHistory& history, const std::vector<s
             points.reserve(static_cast<qsizetype>(run.size()));
             for (const QPointF& point : run) {
                 points.append(timed ? QPointF(AxisMs(point.x()), point.y()) : point);
-                if (!any) low = high = point.y();
-                low = std::min(low, point.y());
-                high = std::max(high, point.y());
-                any = true;
+                auto bound = bounds.find(y);
+                if (bound == bounds.end()) bound = bounds.insert(y, {point.y(), point.y()});
+                bound->first = std::min(bound->first, point.y());
+                bound->second = std::max(bound->second, point.y());
             }
             series->replace(points);
             plotted->addSeries(series);
@@ -100,9 +110,11 @@ void HistoryChart::plot(const report::MeterHistory& history, const std::vector<s
             first = false;
         }
     }
-    if (any) {
+    for (auto bound = bounds.cbegin(); bound != bounds.cend(); ++bound) {
+        const auto [low, high] = bound.value();
         const double margin = high > low ? (high - low) * 0.05 : std::max(1.0, std::abs(high) * 0.05);
-        y->setRange(low - margin, high + margin);
+        bound.key()->setRange(low - margin, high + margin);
+        bound.key()->applyNiceNumbers();
     }
     if (!history.rows.empty()) {
         const auto time = [&](const report::HistoryRow& row) { return timed ? AxisMs(row.time.value_or(0)) : row.time.value_or(0); };

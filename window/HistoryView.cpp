@@ -94,6 +94,8 @@ HistoryView::HistoryView(TNotifier notifier, QWidget* parent) : QWidget(parent),
     split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 2);
     split->setStretchFactor(2, 3);
+    // The choices narrow, the plot widest.
+    split->setSizes({side->sizeHint().width(), 2 * side->sizeHint().width(), 3 * side->sizeHint().width()});
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(split);

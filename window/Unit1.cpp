@@ -112,6 +112,9 @@ int HeaderBoxWidth(const QPlainTextEdit& box) {
 
 // Seven lines of text: the sample's three lines as they wrap in the box, and
 // two to spare.
+// Rows of the record table that stay in view when a log's list takes the room above it.
+constexpr int RecordRowsForLogs = 10;
+
 int DumpBoxHeight(const QPlainTextEdit& box) {
     constexpr int Lines = 7;
     return Lines * box.fontMetrics().lineSpacing() +
@@ -358,6 +361,7 @@ void TForm1::setUpFileCommands() {
 // Where the user left the window last time, else the middle of the screen.
 void TForm1::placeOnScreen() {
     dumpSplitter->restoreState(WindowSettings()->value(DumpSplitterKey).toByteArray());
+    tabs->setCurrentIndex(WindowSettings()->value(ResultsTabKey, 0).toInt());
     if (restoreGeometry(WindowSettings()->value(GeometryKey).toByteArray())) return;
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
@@ -443,10 +447,17 @@ void TForm1::fitFrameList() {
     const int room = dumpRow->width() - dumpRow->handleWidth();
     const int width = std::min(remembered > 0 ? remembered : frameList->widthForAllColumns(), room * 3 / 4);
     dumpRow->setSizes({room - width, width});
+    // The list as tall as the results leave it, the record table still showing its rows.
+    const int tall = dumpSplitter->height() - dumpSplitter->handleWidth();
+    const int results = dumpSplitter->widget(1)->minimumSizeHint().height() +
+                        RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize() +
+                        lv1->horizontalHeader()->sizeHint().height();
+    if (tall - results > dumpSplitter->sizes().constFirst()) dumpSplitter->setSizes({tall - results, results});
 }
 
 void TForm1::rememberSplitters() {
     WindowSettings()->setValue(DumpSplitterKey, dumpSplitter->saveState());
+    WindowSettings()->setValue(ResultsTabKey, tabs->currentIndex());
     if (frameList->isVisible()) WindowSettings()->setValue(FrameListWidthKey, dumpRow->sizes().constLast());
 }
 
