@@ -2,29 +2,12 @@
 // window, written as CSV and JSON, for every meter or the one asked for.
 
 #include "CliRun.h"
-#include "FrameFinder.h"
-#include "MeterHistory.h"
+#include "LogHistory.h"
 #include "MixedLog.h"
 #include "QtPrinting.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-report::MeterHistory ReportHistory(const QByteArray& log, const report::MeterFilter& wanted) {
-    report::MeterHistoryBuilder builder(wanted);
-    report::FrameFinder finder([&](report::FoundFrame&& frame) { builder.Add(frame.line, frame.stamp, frame.bytes); });
-    qint64 number = 0;
-    qint64 offset = 0;
-    for (const QByteArray& line : log.split('\n')) {
-        finder.AddLine(line, ++number, offset);
-        offset += line.size() + 1;
-    }
-    finder.Finish();
-    return std::move(builder).Finish();
-}
-
-} // namespace
 
 TEST(ZorvikDecodeHistory, WritesTheReportsTableForAMixedLog) {
     // A second meter between the first one's frames, which --id leaves out.
@@ -34,11 +17,11 @@ TEST(ZorvikDecodeHistory, WritesTheReportsTableForAMixedLog) {
 
     const Result csv = Decode({"--find", "--history", "-f", "csv", "--id", "09264317"}, log);
     EXPECT_EQ(csv.status, 1); // the refused frame
-    EXPECT_EQ(csv.out, report::HistoryCsv(ReportHistory(log, report::ForId(9264317))));
+    EXPECT_EQ(csv.out, report::HistoryCsv(HistoryOfLog(log, report::ForId(9264317))));
     EXPECT_EQ(csv.out.count(QStringLiteral("\r\n")), 1 + 4);
 
     const Result json = Decode({"--find", "--history", "-f", "json"}, log);
-    EXPECT_EQ(json.out, QString::fromStdString(report::HistoryJson(ReportHistory(log, report::ForEveryMeter()))));
+    EXPECT_EQ(json.out, QString::fromStdString(report::HistoryJson(HistoryOfLog(log, report::ForEveryMeter()))));
     EXPECT_TRUE(json.out.contains(QStringLiteral("\"id\":\"00000099\"")));
 
     const Result none = Decode({"--find", "--history", "-f", "csv", "--id", "12345678"}, log);

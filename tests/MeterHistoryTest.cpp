@@ -2,10 +2,9 @@
 // its columns, where each row stands in time, where the plot breaks, and the
 // table written out.
 
-#include "FrameFinder.h"
 #include "FrameBuilder.h"
-#include "LineStamp.h"
-#include "MeterHistory.h"
+#include "FrameFinder.h"
+#include "LogHistory.h"
 #include "MixedLog.h"
 #include "QtPrinting.h"
 #include "StampMoment.h"
@@ -23,19 +22,6 @@ namespace {
 constexpr double Day = 86400;
 // 2026-12-16 00:00 UTC, in seconds since 1970.
 constexpr double December16 = 20803 * Day;
-
-MeterHistory HistoryOf(const QByteArray& log, const report::MeterFilter& wanted = report::ForEveryMeter()) {
-    report::MeterHistoryBuilder builder(wanted);
-    report::FrameFinder finder([&](report::FoundFrame&& frame) { builder.Add(frame.line, frame.stamp, frame.bytes); });
-    qint64 number = 0;
-    qint64 offset = 0;
-    for (const QByteArray& line : log.split('\n')) {
-        finder.AddLine(line, ++number, offset);
-        offset += line.size() + 1;
-    }
-    finder.Finish();
-    return std::move(builder).Finish();
-}
 
 QByteArray Hex(const Bytes& frame) { return report::FrameHex(QByteArrayView(frame.data(), static_cast<qsizetype>(frame.size()))).toLatin1(); }
 
@@ -56,7 +42,7 @@ Bytes WaterAnswer(int litres, std::uint8_t hour, const Bytes& header = HeaderWit
 
 TEST(MeterHistory, FollowsTheMeterOfAMixedLogWithItsStampsAndTheRefusedFrame) {
     const MixedLog log = MakeMixedLog();
-    const MeterHistory history = HistoryOf(log.text);
+    const MeterHistory history = HistoryOfLog(log.text);
     ASSERT_EQ(history.rows.size(), log.frames.size());
     ASSERT_EQ(history.columns.size(), 1u);
     EXPECT_EQ(history.columns[0].caption, QStringLiteral("температура подачи"));
@@ -97,7 +83,7 @@ TEST(MeterHistory, RecordsAreToldApartAndMetersChosenByIdMakeAndMedium) {
                            Hex(WaterAnswer(125, 4)) + "\n" + Hex(refused) + "\n" + Hex(noHeader) + "\n" +
                            Hex(WaterAnswer(190, 6)) + "\n";
     const report::MeterKey water{11, QStringLiteral("SVT"), 0x07};
-    const MeterHistory history = HistoryOf(log, report::ForMeter(water));
+    const MeterHistory history = HistoryOfLog(log, report::ForMeter(water));
 
     ASSERT_EQ(history.rows.size(), 4u);
     EXPECT_EQ((QList<qint64>{history.rows[0].line, history.rows[1].line, history.rows[2].line, history.rows[3].line}),
@@ -120,8 +106,8 @@ TEST(MeterHistory, RecordsAreToldApartAndMetersChosenByIdMakeAndMedium) {
     EXPECT_DOUBLE_EQ(consumption[0][0].y(), 0.025);
     EXPECT_EQ(report::HistoryRuns(history, 0, false).size(), 2u);
 
-    EXPECT_EQ(HistoryOf(log, report::ForId(11)).rows.size(), 5u);
-    EXPECT_EQ(HistoryOf(log).rows.size(), 6u);
+    EXPECT_EQ(HistoryOfLog(log, report::ForId(11)).rows.size(), 5u);
+    EXPECT_EQ(HistoryOfLog(log).rows.size(), 6u);
 }
 
 TEST(MeterHistory, TimesComeFromStampsOfEveryFormOrElseFromLines) {
@@ -142,7 +128,7 @@ TEST(MeterHistory, TimesComeFromStampsOfEveryFormOrElseFromLines) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const MeterHistory history = HistoryOf(c.log);
+        const MeterHistory history = HistoryOfLog(c.log);
         EXPECT_EQ(history.timeSource, c.source);
         std::vector<double> times;
         for (const report::HistoryRow& row : history.rows) times.push_back(row.time.value_or(-1));
@@ -153,7 +139,7 @@ TEST(MeterHistory, TimesComeFromStampsOfEveryFormOrElseFromLines) {
 }
 
 TEST(MeterHistory, TableWrittenAsCsvAndJson) {
-    const MeterHistory history = HistoryOf(MakeMixedLog().text);
+    const MeterHistory history = HistoryOfLog(MakeMixedLog().text);
     const QStringList csv = report::HistoryCsv(history).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(csv.size(), 5);
     EXPECT_EQ(csv[0], QStringLiteral("line,time,id,\"температура подачи, °C\",error"));
