@@ -28,7 +28,7 @@ QList<report::FrameListEntry> ManyRows() {
         report::FrameListEntry& row = rows.emplace_back();
         row.line = k + 1;
         row.position = static_cast<qint64>(k) * 120;
-        row.moment = 1'797'000'000.0 + (k * 7919) % ListRows; // not in the log's order
+        row.moment = 1'797'000'000.0 + static_cast<double>(static_cast<qint64>(k) * 7919 % ListRows); // not in the log's order
         row.bytes = bytes;
         row.primaryAddress = k % Meters + 1;
         row.meter = report::MeterKey{20260100 + (k * 31) % Meters, QStringLiteral("SVT"), 0x04};
