@@ -7,8 +7,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_BUILD ?= build-fuzz
 DECODER_BUILD ?= build-decoder
 
-BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-serialport-dev fonts-dejavu-core qt6-translations-l10n
-BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-dev
+BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-serialport-dev fonts-dejavu-core qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
+BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
 DECODER_PACKAGES := cmake make g++ libgtest-dev
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
 

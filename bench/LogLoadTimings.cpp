@@ -1,4 +1,5 @@
-// Times the window reading a log of 100,000 lines, one meter answer behind a
+// Times the window reading a log of 100,000 lines (or as many as the first
+// argument says: 1000000 for a day of many meters), one meter answer behind a
 // time stamp on each, into its list of frames: from «Открыть» to the filled
 // list. Also tells the longest time the window's event loop waited for its
 // turn meanwhile, and the memory the process holds before and after. A
@@ -24,19 +25,20 @@
 
 namespace {
 
-constexpr int LogLines = 100'000;
+constexpr int DefaultLines = 100'000;
 constexpr int Runs = 3;
-constexpr double BudgetMs = 2000;
+// 2 s for 100,000 lines; 4 s for a million.
+double BudgetMs(int lines) { return lines <= DefaultLines ? 2000 : 4000; }
 constexpr int TickMs = 5;
 
 // A typical master's trace: "2026-12-16 03:04:05.678 RX: 68 73 73 68 …".
-bool WriteLog(const QString& path) {
+bool WriteLog(const QString& path, int lines) {
     QString frame;
     for (std::uint8_t b : SampleAnswer) frame += QString::asprintf("%02X ", b);
     const QByteArray bytes = frame.trimmed().toLatin1();
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return false;
-    for (int line = 0; line < LogLines; ++line) {
+    for (int line = 0; line < lines; ++line) {
         const QByteArray stamp = QString::asprintf("2026-12-16 %02d:%02d:%02d.%03d RX: ", line / 3'600'000 % 24,
                                                    line / 60'000 % 60, line / 1000 % 60, line % 1000)
                                      .toLatin1();
@@ -61,13 +63,14 @@ long ResidentKiB() {
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const int lines = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : DefaultLines;
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("trace.log"));
-    if (!folder.isValid() || !WriteLog(path)) {
+    if (!folder.isValid() || !WriteLog(path, lines)) {
         std::fprintf(stderr, "log_load_timings: cannot write the log\n");
         return 1;
     }
-    std::printf("A log of %d lines, %lld bytes\n", LogLines, static_cast<long long>(QFile(path).size()));
+    std::printf("A log of %d lines, %lld bytes\n", lines, static_cast<long long>(QFile(path).size()));
 
     std::vector<double> loads;
     double longestWait = 0;
@@ -100,9 +103,9 @@ int main(int argc, char** argv) {
         untilLoaded.exec();
         ticker.stop();
         loads.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-        if (notices != 0 || list->model()->rowCount() != LogLines) {
+        if (notices != 0 || list->model()->rowCount() != lines) {
             std::fprintf(stderr, "log_load_timings: the list has %d rows, not %d\n", list->model()->rowCount(),
-                         LogLines);
+                         lines);
             return 1;
         }
         std::printf("  run %d: %.0f ms; resident memory %ld MiB before, %ld MiB with the list\n", run + 1,
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
     }
     std::sort(loads.begin(), loads.end());
     const double median = loads[loads.size() / 2];
-    std::printf("Log of %d lines into the list: median %.0f ms of %d runs%s%.0f ms\n", LogLines, median, Runs,
-                median > BudgetMs ? " -- OVER the budget of " : ", budget ", BudgetMs);
+    std::printf("Log of %d lines into the list: median %.0f ms of %d runs%s%.0f ms\n", lines, median, Runs,
+                median > BudgetMs(lines) ? " -- OVER the budget of " : ", budget ", BudgetMs(lines));
     std::printf("  the window's event loop waited at most %.1f ms for its turn meanwhile\n", longestWait);
     return 0;
 }

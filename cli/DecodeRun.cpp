@@ -6,6 +6,7 @@
 #include "FrameFinder.h"
 #include "LineReader.h"
 #include "LogOrDump.h"
+#include "MeterHeader.h"
 #include "Utf8Text.h"
 
 #include <QFile>
@@ -141,7 +142,9 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
     bool found = false;
     report::FrameFinder finder([&](report::FoundFrame&& frame) {
         found = true;
-        Report(report::Analyse(report::ByteSpan(frame.bytes), locale_), {}, {file, frame.line, frame.position});
+        const std::optional<report::MeterHeader> header = report::ReadMeterHeader(frame.bytes);
+        Report(report::Analyse(report::ByteSpan(frame.bytes), locale_), {},
+               {file, frame.line, frame.position, frame.stamp, header ? std::optional(header->meter.id) : std::nullopt});
     });
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {

@@ -69,12 +69,13 @@ VDS_DATA TMbusHelper::VData() const noexcept {
 
 bool TMbusHelper::IsMeterAnswer() const noexcept { return tables::MeterAnswer.Fits(LFrame.C_Field); }
 
-std::int32_t TMbusHelper::IDNumber() const noexcept {
-    const VDS_FixedDataRecordHeader header = Header();
+std::int32_t IdentificationNumber(const std::array<std::uint8_t, 4>& bcd) noexcept {
     std::int32_t number = 0;
-    for (std::size_t k = header.IDNumber.size(); k-- > 0;) number = number * 100 + DecimalDigitPairs[header.IDNumber[k]];
+    for (std::size_t k = bcd.size(); k-- > 0;) number = number * 100 + DecimalDigitPairs[bcd[k]];
     return number;
 }
+
+std::int32_t TMbusHelper::IDNumber() const noexcept { return IdentificationNumber(Header().IDNumber); }
 
 std::string TMbusHelper::MeterType() const { return std::string(MediumName(Header().Medium)); }
 

@@ -3,6 +3,7 @@
 #include "ExplainFormat.h"
 #include "Formatting.h"
 #include "JsonFormat.h"
+#include "MeterHeader.h"
 
 #include <string>
 #include <string_view>
@@ -49,7 +50,11 @@ void DecodeOutput::AppendRefused(OutputCursor& out, std::string_view message, co
 
 void DecodeOutput::AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const {
     const std::string file = place.file.toStdString();
-    const JsonSource source{file, place.line, place.byte};
+    const std::string time = place.time.toStdString();
+    const std::string id = place.id ? IdText(*place.id).toStdString() : std::string();
+    using Text = std::optional<std::string_view>;
+    const JsonSource source{file, place.line, place.byte, place.time.isEmpty() ? std::nullopt : Text(time),
+                            place.id ? Text(id) : std::nullopt};
     if (analysis.Accepted()) AppendJsonFrame(out, *analysis.dump, *analysis.decoder, source, fields_);
     else AppendJsonError(out, analysis.error, analysis.dump ? &*analysis.dump : nullptr, source, fields_);
 }
@@ -75,7 +80,12 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
         std::string lead;
         if (!place.file.isEmpty()) lead.append(VisibleControls(place.file).toStdString()).append(1, '\t');
         if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
-        if (place.byte >= 0) lead.append(std::to_string(place.byte)).append(1, '\t');
+        if (place.byte >= 0) {
+            lead.append(std::to_string(place.byte)).append(1, '\t');
+            lead.append(VisibleControls(place.time).toStdString()).append(1, '\t');
+            if (place.id) lead.append(IdText(*place.id).toStdString());
+            lead += '\t';
+        }
         AppendTsvRows(out, *analysis.decoder, style_, lead);
         break;
     }

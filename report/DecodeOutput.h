@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,15 @@ struct DumpPlace {
     QString file;     // empty: not named
     qint64 line = 0;  // 0: not named
     qint64 byte = -1; // -1: not named
+    // A frame found in a log (byte named): the line's time stamp (empty:
+    // none recognised) and the meter's ID when its header can be read.
+    QString time = {};
+    std::optional<std::int32_t> id = std::nullopt;
 };
 
 // Which places every dump of a run names, for the TSV columns before the
-// record's cells: "file", "line", "byte".
+// record's cells: "file", "line", "byte"; with "byte", "time" and "id" of
+// the frame found in a log.
 struct PlaceColumns {
     bool file = false;
     bool line = false;

@@ -68,4 +68,12 @@ inline QString CompareTitle(const QString& a, const QString& b) {
     return QStringLiteral("Сравнение: A — %1, B — %2").arg(a, b);
 }
 
+inline const QString WhichTwoTitle = QStringLiteral("Какие два кадра сравнить?");
+
+// The filter bar over the list of frames.
+inline const QString SearchPlaceholder = QStringLiteral("Поиск: ID, адрес, изготовитель, ошибка");
+inline const QString ErrorsOnly = QStringLiteral("Только ошибки");
+inline const QString EveryMeter = QStringLiteral("Все приборы");
+inline const QString EveryMedium = QStringLiteral("Все типы");
+
 } // namespace report::window_text

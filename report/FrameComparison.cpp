@@ -1,8 +1,14 @@
 #include "FrameComparison.h"
 
 #include "Formatting.h"
+#include "FrameList.h"
 #include "FrameReport.h"
+#include "MeterHeader.h"
 
+#include <zorvik/Meanings.h>
+
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <span>
@@ -54,6 +60,24 @@ bool IsNumber(const mbus::Block& record) {
 
 double Scaled(const mbus::Block& record) { return mbus::ValueAsDouble(record.varValue) * record.DV.Mult; }
 
+// How many digits a cell's number has after its decimal point; empty for a
+// number written with an exponent, whose precision is its digits' count.
+std::optional<int> DecimalsIn(const QString& cell, const std::string& decimalPoint) {
+    if (cell.contains(QLatin1Char('e'), Qt::CaseInsensitive)) return std::nullopt;
+    const qsizetype point = cell.indexOf(QString::fromStdString(decimalPoint));
+    return point < 0 ? 0 : static_cast<int>(cell.size() - point - static_cast<qsizetype>(decimalPoint.size()));
+}
+
+// B - A in the precision the two values are written in: 0.257 - 0 is
+// 0.257, not the 0.257000000000005 of binary fractions.
+double DifferenceInPrecision(double a, double b, const QString& aCell, const QString& bCell, const std::string& point) {
+    const std::optional<int> aDecimals = DecimalsIn(aCell, point);
+    const std::optional<int> bDecimals = DecimalsIn(bCell, point);
+    if (!aDecimals || !bDecimals) return b - a;
+    const double scale = std::pow(10.0, std::max(*aDecimals, *bDecimals));
+    return (std::round(b * scale) - std::round(a * scale)) / scale;
+}
+
 ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle& style) {
     const RecordRow left = a ? RecordCells(0, *a, style) : RecordRow{};
     const RecordRow right = b ? RecordCells(0, *b, style) : RecordRow{};
@@ -67,8 +91,10 @@ ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle
     row.cells[ValueB] = right[RecordValue];
     row.cells[ScaledB] = right[RecordScaled];
     if (a && b && IsNumber(*a) && IsNumber(*b)) {
-        const std::string difference = WrittenText(
-            [&](OutputCursor& out) { AppendGeneralFloat(out, Scaled(*b) - Scaled(*a), style.decimalPoint); });
+        const double change =
+            DifferenceInPrecision(Scaled(*a), Scaled(*b), left[RecordScaled], right[RecordScaled], style.decimalPoint);
+        const std::string difference =
+            WrittenText([&](OutputCursor& out) { AppendGeneralFloat(out, change, style.decimalPoint); });
         row.cells[Difference] = QString::fromStdString(difference);
     }
 
@@ -85,7 +111,62 @@ ComparisonRow RowFor(const mbus::Block* a, const mbus::Block* b, const CellStyle
     return row;
 }
 
+MeterKey KeyOf(const mbus::TMbusHelper& frame) {
+    const mbus::VDS_FixedDataRecordHeader header = frame.VData().Header;
+    return {frame.IDNumber(), QString::fromStdString(mbus::ManufacturerLetters(header.Manufacture[0], header.Manufacture[1])),
+            header.Medium};
+}
+
+QString HexByteText(std::uint8_t byte) { return QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper(); }
+
 } // namespace
+
+QList<ComparisonRow> CompareHeaders(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b) {
+    const auto fields = [](const mbus::TMbusHelper& frame) {
+        const mbus::VDS_FixedDataRecordHeader header = frame.VData().Header;
+        const MeterKey meter = KeyOf(frame);
+        return std::array{IdText(meter.id), meter.manufacturer, MediumText(meter.medium),
+                          HexByteText(header.AccessN), HexByteText(header.Status)};
+    };
+    static const std::array<QString, 5> Names = {QStringLiteral("ID"), QStringLiteral("Изготовитель"),
+                                                 QStringLiteral("Тип прибора"), QStringLiteral("Номер доступа"),
+                                                 QStringLiteral("Статус")};
+    const auto left = fields(a);
+    const auto right = fields(b);
+    QList<ComparisonRow> rows;
+    for (std::size_t k = 0; k < Names.size(); ++k) {
+        ComparisonRow row;
+        row.cells[Description] = Names[k];
+        row.cells[ValueA] = left[k];
+        row.cells[ValueB] = right[k];
+        row.change = left[k] == right[k] ? Change::Same : Change::Changed;
+        row.marked[ValueA] = row.marked[ValueB] = row.marked[Verdict] = row.change == Change::Changed;
+        row.cells[Verdict] = Verdicts[static_cast<std::size_t>(row.change)];
+        rows.append(row);
+    }
+    return rows;
+}
+
+QString ComparisonTsv(const QList<ComparisonRow>& rows) {
+    std::array<QString, ComparisonColumnCount> captions;
+    for (std::size_t c = 0; c < captions.size(); ++c)
+        captions[c] = QString::fromUtf16(ComparisonCaptions[c].data(), static_cast<qsizetype>(ComparisonCaptions[c].size()));
+    QString tsv = TsvLine(captions);
+    for (const ComparisonRow& row : rows) tsv += TsvLine(row.cells);
+    return tsv;
+}
+
+QString SideCaption(const QString& name, const mbus::TMbusHelper& frame, const QString& stamp) {
+    const QString meter = MeterText(KeyOf(frame));
+    return stamp.isEmpty() ? QStringLiteral("%1: %2").arg(name, meter) : QStringLiteral("%1: %2, %3").arg(name, meter, stamp);
+}
+
+QString DifferentMetersWarning(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b) {
+    const MeterKey left = KeyOf(a);
+    const MeterKey right = KeyOf(b);
+    if (left == right) return {};
+    return QStringLiteral("Внимание! Кадры разных приборов: A — %1, B — %2").arg(MeterText(left), MeterText(right));
+}
 
 QList<ComparisonRow> CompareFrames(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b, const QLocale& locale) {
     const std::span<const mbus::Block> left = a.Blocks();

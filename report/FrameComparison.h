@@ -35,4 +35,19 @@ struct ComparisonRow {
 [[nodiscard]] QList<ComparisonRow> CompareFrames(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b,
                                                  const QLocale& locale = QLocale());
 
+// The header's fields that say whose answer each is and in what state: ID,
+// manufacturer, medium, access number and status, each a row with its name
+// under «Описание», the two values and the verdict.
+[[nodiscard]] QList<ComparisonRow> CompareHeaders(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b);
+
+// "строка 4: 09264317 SVT, 2026-12-16 03:04:05": a side's name, its meter and
+// its time stamp when it has one.
+[[nodiscard]] QString SideCaption(const QString& name, const mbus::TMbusHelper& frame, const QString& stamp);
+
+// The rows under the captions, tab-separated, for the clipboard.
+[[nodiscard]] QString ComparisonTsv(const QList<ComparisonRow>& rows);
+
+// Empty when both frames are one meter's (ID, manufacturer and medium); else what differs.
+[[nodiscard]] QString DifferentMetersWarning(const mbus::TMbusHelper& a, const mbus::TMbusHelper& b);
+
 } // namespace report

@@ -2,6 +2,7 @@
 
 #include "Analysis.h"
 #include "JsonWriter.h"
+#include "StampMoment.h"
 
 #include <span>
 
@@ -14,8 +15,8 @@ QString Caption(std::u16string_view caption) {
     return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
-// Cells tab-separated, a line break after the last; a tab or line break
-// inside a cell becomes a blank.
+} // namespace
+
 QString TsvLine(std::span<const QString> cells) {
     QString line;
     for (std::size_t k = 0; k < cells.size(); ++k) {
@@ -25,29 +26,28 @@ QString TsvLine(std::span<const QString> cells) {
     return line + QLatin1Char('\n');
 }
 
-} // namespace
-
 FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale) {
     FrameListEntry entry;
     entry.line = frame.line;
     entry.position = frame.position;
     entry.stamp = std::move(frame.stamp);
+    if (const std::optional<StampMoment> moment = ReadStampMoment(entry.stamp))
+        entry.moment = moment->dayStart.value_or(0) + moment->secondsOfDay;
     entry.bytes = std::move(frame.bytes);
     const Analysis analysis = Analyse(ByteSpan(entry.bytes), locale);
-    if (!analysis.Accepted()) {
-        entry.result = analysis.ErrorText();
-        return entry;
+    entry.accepted = analysis.Accepted();
+    entry.result = entry.accepted ? Accepted : analysis.ErrorText();
+    if (const std::optional<MeterHeader> header = ReadMeterHeader(entry.bytes)) {
+        entry.primaryAddress = header->address;
+        entry.meter = header->meter;
+        entry.medium = MediumText(header->meter.medium);
     }
-    entry.primaryAddress = analysis.decoder->PrimaryID();
-    entry.id = analysis.decoder->IDNumber();
-    entry.medium = QString::fromStdString(analysis.decoder->MeterType());
-    entry.result = Accepted;
     return entry;
 }
 
 FrameListRow FrameListCells(const FrameListEntry& entry) {
     const auto number = [](const auto& value) { return value ? QString::number(*value) : QString(); };
-    return {QString::number(entry.line), entry.stamp, number(entry.primaryAddress), number(entry.id), entry.medium,
+    return {QString::number(entry.line), entry.stamp, number(entry.primaryAddress), number(entry.Id()), entry.medium,
             entry.result};
 }
 
@@ -68,8 +68,8 @@ void AppendFrameListJson(std::string& out, const FrameListEntry& entry) {
     json.Member("frame", HexBytes{{reinterpret_cast<const std::uint8_t*>(entry.bytes.constData()),
                                    static_cast<std::size_t>(entry.bytes.size())}});
     json.Member("primary_id", entry.primaryAddress);
-    json.Member("secondary_id", entry.id);
-    json.Member("medium_text", entry.Accepted() ? std::optional(entry.medium.toStdString()) : std::nullopt);
+    json.Member("secondary_id", entry.Id());
+    json.Member("medium_text", entry.meter ? std::optional(entry.medium.toStdString()) : std::nullopt);
     json.Member("error", entry.Accepted() ? std::nullopt : std::optional(entry.result.toStdString()));
     json.EndObject();
     json.EndLine();

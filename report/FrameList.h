@@ -4,12 +4,14 @@
 // and programs (JSON Lines).
 
 #include "FrameFinder.h"
+#include "MeterHeader.h"
 
 #include <QLocale>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -19,14 +21,18 @@ struct FrameListEntry {
     qint64 line = 0;
     qint64 position = 0;
     QString stamp;
+    std::optional<double> moment; // the stamp's, in seconds, for sorting; empty when it names none
     QByteArray bytes;
-    // From the analysis of an accepted frame; empty when it was rejected.
+    // From the frame's header: an accepted frame's, and a rejected one's
+    // when its header can still be read; else empty.
     std::optional<int> primaryAddress;
-    std::optional<qint32> id;
+    std::optional<MeterKey> meter;
     QString medium;
     QString result; // "OK", or the error as the error box shows it
+    bool accepted = false;
 
-    [[nodiscard]] bool Accepted() const { return primaryAddress.has_value(); }
+    [[nodiscard]] bool Accepted() const { return accepted; }
+    [[nodiscard]] std::optional<qint32> Id() const { return meter ? std::optional(meter->id) : std::nullopt; }
 };
 
 // The list's columns, left to right.
@@ -40,6 +46,10 @@ using FrameListRow = std::array<QString, FrameListColumnCount>;
 [[nodiscard]] FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale = QLocale());
 
 [[nodiscard]] FrameListRow FrameListCells(const FrameListEntry& entry);
+
+// Cells tab-separated, a line break after the last; a tab or line break
+// inside a cell becomes a blank.
+[[nodiscard]] QString TsvLine(std::span<const QString> cells);
 
 // Captions, then one row per frame; tabs and line breaks in a cell become blanks.
 [[nodiscard]] QString FrameListTsvHeading();

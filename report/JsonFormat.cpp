@@ -197,6 +197,8 @@ void Opening(JsonWriter& json, const JsonSource& source, const HexDump* dump) {
     if (!source.file.empty()) JsonRun(json).First<"file">(source.file);
     if (source.line > 0) JsonRun(json).First<"line">(source.line);
     if (source.byte >= 0) JsonRun(json).First<"byte">(source.byte);
+    if (source.time) JsonRun(json).First<"time">(*source.time);
+    if (source.id) JsonRun(json).First<"id">(*source.id);
     if (dump) JsonRun(json).Members(JsonFirst<"bytes_read">(dump->count), JsonMember<"declared_size">(dump->DeclaredSize()));
 }
 

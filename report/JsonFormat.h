@@ -10,17 +10,22 @@
 #include <zorvik/MBus.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace report {
 
 // Where a frame came from, written first: "file" when named, "line" when
-// above 0, "byte" (where a frame found in a log starts) when not negative.
+// above 0, "byte" (where a frame found in a log starts) when not negative,
+// "time" (the log line's time stamp) and "id" (the meter's ID, when its
+// header can be read) when known.
 struct JsonSource {
     std::string_view file; // UTF-8
     std::int64_t line = 0;
     std::int64_t byte = -1;
+    std::optional<std::string_view> time = std::nullopt;
+    std::optional<std::string_view> id = std::nullopt;
 };
 
 // Whether a frame's object carries "fields", the field map that explains

@@ -276,7 +276,7 @@ void TextReportWriter::Append(std::string& text, const mbus::TMbusHelper& decode
 std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteColumn) {
     std::string heading = withFileColumn ? "file\t" : "";
     if (withLineColumn) heading += "line\t";
-    if (withByteColumn) heading += "byte\t";
+    if (withByteColumn) heading += "byte\ttime\tid\t";
     for (std::size_t c = 0; c < ColumnCount; ++c)
         heading.append(Captions().Caption(c)).append(1, c + 1 < ColumnCount ? '\t' : '\n');
     return heading;

@@ -47,8 +47,9 @@ private:
 void MakeControlsVisible(OutputCursor& out, std::size_t from);
 
 // The record table as tab-separated values. Columns of the caller's own may
-// come first: "file", "line" and "byte" in the heading, and in each row
-// `lead`, their cells each followed by a tab ("a.txt\t3\t120\t").
+// come first: "file", "line", and "byte", "time" and "id" in the heading,
+// and in each row `lead`, their cells each followed by a tab
+// ("a.txt\t3\t120\t03:04:05\t12345678\t").
 [[nodiscard]] std::string TsvHeading(bool withFileColumn, bool withLineColumn, bool withByteColumn);
 void AppendTsvRows(std::string& text, const mbus::TMbusHelper& decoder, const CellStyle& style,
                    std::string_view lead = {});

@@ -27,7 +27,12 @@ TEST(ZorvikDecodeFind, NamesEachFrameOfALogByLineAndByteInEveryFormat) {
         EXPECT_EQ(object.contains("error"), !log.frames[k].accepted);
         EXPECT_FALSE(object.contains("file"));
     }
-    EXPECT_TRUE(objects[0].startsWith(QStringLiteral("{\"line\":1,\"byte\":24,\"bytes_read\":")));
+    EXPECT_TRUE(objects[0].startsWith(
+        QStringLiteral("{\"line\":1,\"byte\":24,\"time\":\"2026-12-16 03:04:05\",\"id\":\"09264317\",\"bytes_read\":")));
+    // The refused frame's header is whole: it names its meter too.
+    const QJsonObject refused = QJsonDocument::fromJson(objects[2].toUtf8()).object();
+    EXPECT_EQ(refused["time"].toString(), QStringLiteral("2026-12-16 03:04:07"));
+    EXPECT_EQ(refused["id"].toString(), QStringLiteral("09264317"));
     const LoggedFrame& bad = log.frames[2];
     const Bytes answer = mixed_log::Answer(3);
     const std::uint8_t sum = answer[answer.size() - 2];
@@ -42,9 +47,11 @@ TEST(ZorvikDecodeFind, NamesEachFrameOfALogByLineAndByteInEveryFormat) {
     const Result tsv = Decode({"--find", "-f", "tsv"}, log.text);
     const QStringList rows = tsv.out.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 1 + 3); // one record in each accepted frame
-    EXPECT_TRUE(rows[0].startsWith("line\tbyte\tN\tDIF\t"));
-    EXPECT_TRUE(rows[1].startsWith("1\t24\t1\t02\t\t59\t"));
-    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("%1\t%2\t1\t02\t").arg(log.frames[3].line).arg(log.frames[3].byte)));
+    EXPECT_TRUE(rows[0].startsWith("line\tbyte\ttime\tid\tN\tDIF\t"));
+    EXPECT_TRUE(rows[1].startsWith("1\t24\t2026-12-16 03:04:05\t09264317\t1\t02\t\t59\t"));
+    EXPECT_TRUE(rows[3].startsWith(QStringLiteral("%1\t%2\t16.12.2026 03:04:09\t09264317\t1\t02\t")
+                                       .arg(log.frames[3].line)
+                                       .arg(log.frames[3].byte)));
 
     const Result text = Decode({"--find"}, log.text);
     QStringList headings;
@@ -68,7 +75,9 @@ TEST(ZorvikDecodeFind, SeveralLogsAndLogsWithoutFrames) {
     const QString empty = write("b.log", "10 5B FE 59 16\nE5\n");
     const Result r = Decode({"--find", "-f", "json", good, empty});
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("{\"file\":\"%1\",\"line\":1,\"byte\":9,\"bytes_read\":").arg(good)))
+    EXPECT_TRUE(r.out.startsWith(
+        QStringLiteral("{\"file\":\"%1\",\"line\":1,\"byte\":9,\"time\":\"03:04:05\",\"id\":\"09264317\",\"bytes_read\":")
+            .arg(good)))
         << r.out.toStdString();
     EXPECT_TRUE(r.out.endsWith(QStringLiteral("\n{\"file\":\"%1\",\"error\":\"no M-Bus frame found\"}\n").arg(empty)));
     EXPECT_EQ(r.err, QStringLiteral("zorvik-decode: %1: no M-Bus frame found.\n").arg(empty));
@@ -77,12 +86,12 @@ TEST(ZorvikDecodeFind, SeveralLogsAndLogsWithoutFrames) {
     EXPECT_EQ(text.status, 0);
     EXPECT_TRUE(text.out.startsWith(QStringLiteral("[%1, line 1, byte 9]\n").arg(good)));
     const Result tsv = Decode({"--find", "-f", "tsv", good, good});
-    EXPECT_TRUE(tsv.out.startsWith("file\tline\tbyte\tN\t"));
-    EXPECT_TRUE(tsv.out.contains(QStringLiteral("\n%1\t1\t9\t1\t02\t").arg(good)));
+    EXPECT_TRUE(tsv.out.startsWith("file\tline\tbyte\ttime\tid\tN\t"));
+    EXPECT_TRUE(tsv.out.contains(QStringLiteral("\n%1\t1\t9\t03:04:05\t09264317\t1\t02\t").arg(good)));
 
     const Result longLine = Decode({"--find", "-f", "json"}, QByteArray((1 << 20) + 10, 'x') + "\n" + HexText(mixed_log::Answer(6)));
     EXPECT_EQ(longLine.status, 0);
-    EXPECT_TRUE(longLine.out.startsWith("{\"line\":2,\"byte\":1048587,")) << longLine.out.left(80).toStdString();
+    EXPECT_TRUE(longLine.out.startsWith("{\"line\":2,\"byte\":1048587,\"id\":\"09264317\",")) << longLine.out.left(80).toStdString();
     EXPECT_EQ(longLine.err, "zorvik-decode: line 1: longer than 1048576 bytes, searched only that far\n");
 
     EXPECT_EQ(Decode({"--find"}, "no frame here\n").status, 1);

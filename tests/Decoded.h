@@ -5,8 +5,8 @@
 
 #include <zorvik/MBus.h>
 
-inline mbus::TMbusHelper Decoded(const Bytes& records) {
+inline mbus::TMbusHelper Decoded(const Bytes& records, const Bytes& header = SampleHeader) {
     mbus::TMbusHelper decoder;
-    decoder.AnswerFromSlave(LongFrameWith(records));
+    decoder.AnswerFromSlave(LongFrameWith(records, header));
     return decoder;
 }

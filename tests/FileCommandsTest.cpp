@@ -1,13 +1,10 @@
 // The window with files and logs: opening, dropping, the list of frames,
 // comparing two frames, saving, and what it remembers.
 
-#include "FileCommands.h"
-#include "FileDialogs.h"
 #include "FrameListPane.h"
-#include "LogLoader.h"
+#include "LogWindowFixture.h"
 #include "MixedLog.h"
 #include "ProgramRun.h"
-#include "WindowFixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -36,89 +33,7 @@
 #include "FifoWriter.h"
 #endif
 
-namespace {
-
-QString HexText(const Bytes& frame) { return DumpText(frame).trimmed(); }
-
-// A heat meter's answer with its volume, so that frames differ.
-Bytes AnswerWithVolume(std::uint8_t litres) { return LongFrameWith({0x04, 0x13, litres, 0x00, 0x00, 0x00, 0x02, 0x59, 0x65, 0x08}); }
-
-// "2026-12-16 03:04:05 RX: 68 …", one frame a line, frame k holding k litres.
-QByteArray LogOf(int frames) {
-    QByteArray log;
-    for (int k = 0; k < frames; ++k)
-        log += QStringLiteral("2026-12-16 03:%1:%2 RX: ")
-                   .arg(k / 60 % 60, 2, 10, QLatin1Char('0'))
-                   .arg(k % 60, 2, 10, QLatin1Char('0'))
-                   .toLatin1() +
-               HexText(AnswerWithVolume(static_cast<std::uint8_t>(k))).toLatin1() + "\n";
-    return log;
-}
-
-class FileCommandsTest : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        Files().setPathAsker([this](const PathQuestion& question) {
-            questions.push_back(question);
-            return answer;
-        });
-    }
-
-    FileCommands& Files() { return Child<FileCommands>(); }
-    LogLoader& Loader() { return *form.findChild<LogLoader*>(); }
-    QTableView& List() { return Child<QTableView>("frameListView"); }
-    QWidget& ListPane() { return Child<QWidget>("frameList"); }
-    QString ListCell(int row, int column) { return List().model()->index(row, column).data().toString(); }
-
-    template <class Object> Object& Child() {
-        auto* object = form.findChild<Object*>();
-        if (!object) throw std::runtime_error("no such child");
-        return *object;
-    }
-    using WindowTest::Child;
-
-    QString Write(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return path;
-    }
-    QByteArray Read(const QString& path) {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    }
-
-    // Lets the event loop run until the load has ended; the bound only
-    // keeps a broken load from hanging the suite.
-    void WaitForLoad() {
-        QElapsedTimer waited;
-        waited.start();
-        while (Loader().isLoading() && waited.elapsed() < 120'000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        ASSERT_FALSE(Loader().isLoading());
-    }
-    void Open(const QString& path) {
-        form.openFile(path);
-        WaitForLoad();
-    }
-    void Trigger(const char* action) { Child<QAction>(action).trigger(); }
-    void SelectListRows(std::initializer_list<int> rows) {
-        List().clearSelection();
-        for (int row : rows)
-            List().selectionModel()->select(List().model()->index(row, 0),
-                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-
-    QTemporaryDir folder;
-    std::vector<PathQuestion> questions;
-    QString answer;
-};
-
-} // namespace
+using FileCommandsTest = LogWindowTest;
 
 TEST_F(FileCommandsTest, ALogOfManyFramesFillsTheListAndAChosenRowIsAnalysed) {
     QByteArray log = LogOf(500);
@@ -137,7 +52,9 @@ TEST_F(FileCommandsTest, ALogOfManyFramesFillsTheListAndAChosenRowIsAnalysed) {
     const QStringList first = {"1", "2026-12-16 03:00:00", "253", "9264317", "Тепло (расх. в обратке)", "OK"};
     for (int c = 0; c < 6; ++c) EXPECT_EQ(ListCell(0, c), first[c]) << c;
     EXPECT_EQ(ListCell(500, 0), "501");
-    EXPECT_EQ(ListCell(500, 2), "");
+    // Refused for its checksum, with a whole header: where it came from still shows.
+    EXPECT_EQ(ListCell(500, 2), "253");
+    EXPECT_EQ(ListCell(500, 3), "9264317");
     EXPECT_TRUE(ListCell(500, 5).startsWith("Ошибка CRC")) << ListCell(500, 5).toStdString();
     EXPECT_EQ(Child<QLabel>("frameListCaption").text(), "«answers.log»: кадров 501");
 
@@ -170,7 +87,7 @@ TEST_F(FileCommandsTest, TheListHoldsTheFramesZorvikDecodeFinds) {
         EXPECT_EQ(object["line"].toInteger(), listed[k].line);
         EXPECT_EQ(object["byte"].toInteger(), listed[k].position);
         EXPECT_EQ(!object.contains("error"), listed[k].Accepted());
-        EXPECT_EQ(object["secondary_id"].toInteger(-1), listed[k].id.value_or(-1));
+        EXPECT_EQ(object.contains("id") ? object["id"].toString().toLongLong() : -1, listed[k].Id().value_or(-1));
         EXPECT_EQ(listed[k].line, log.frames[static_cast<std::size_t>(k)].line);
         EXPECT_EQ(listed[k].position, log.frames[static_cast<std::size_t>(k)].byte);
     }

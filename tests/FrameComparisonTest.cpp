@@ -57,3 +57,35 @@ TEST(CompareFrames, MatchesRecordsByTheirCodingAndShowsWhatChanged) {
     EXPECT_EQ(rows[3].change, Change::OnlyInA);
     EXPECT_EQ(rows[2].cells[4], "Темп-ра обр.");
 }
+
+// A difference has the digits its values have, in either decimal point.
+TEST(CompareFrames, DifferencesInThePrecisionOfTheValues) {
+    // Volumes in litres (04 13): 1.234 and 1.491 m³; 12.088 and 12.345 m³.
+    const mbus::TMbusHelper a = Decoded({0x04, 0x13, 0xD2, 0x04, 0x00, 0x00, 0x44, 0x13, 0x38, 0x2F, 0x00, 0x00});
+    const mbus::TMbusHelper b = Decoded({0x04, 0x13, 0xD3, 0x05, 0x00, 0x00, 0x44, 0x13, 0x39, 0x30, 0x00, 0x00});
+    const struct {
+        QLocale locale;
+        QStringList differences;
+    } cases[] = {{QLocale::c(), {"0.257", "0.257"}}, {QLocale(QLocale::Russian), {"0,257", "0,257"}}};
+    for (const auto& c : cases) {
+        QStringList differences;
+        for (const ComparisonRow& row : CompareFrames(a, b, c.locale)) differences += row.cells[10];
+        EXPECT_EQ(differences, c.differences);
+    }
+}
+
+TEST(CompareFrames, HeadersAndMetersOfTheTwoFrames) {
+    const Bytes other = {0x42, 0x00, 0x00, 0x00, 0xD4, 0x4E, 0x01, 0x04, 0x07, 0x10, 0x00, 0x00};
+    const mbus::TMbusHelper a = Decoded({0x01, 0x13, 0x05});
+    const mbus::TMbusHelper b = Decoded({0x01, 0x13, 0x05}, other);
+    QStringList changed;
+    for (const ComparisonRow& row : CompareHeaders(a, b))
+        if (row.change == Change::Changed)
+            changed += QStringLiteral("%1 %2>%3").arg(row.cells[4], row.cells[6], row.cells[8]);
+    EXPECT_EQ(changed, QStringList({"ID 09264317>00000042", "Номер доступа 04>07", "Статус 00>10"}));
+    EXPECT_EQ(DifferentMetersWarning(a, b),
+              "Внимание! Кадры разных приборов: A — 09264317 SVT, Тепло (расх. в обратке), B — 00000042 SVT, Тепло (расх. в обратке)");
+    EXPECT_EQ(DifferentMetersWarning(a, Decoded({0x01, 0x13, 0x06})), "");
+    EXPECT_EQ(SideCaption("строка 4", a, "03:04:05"), "строка 4: 09264317 SVT, Тепло (расх. в обратке), 03:04:05");
+    EXPECT_TRUE(ComparisonTsv(CompareHeaders(a, b)).startsWith("DIF\tDIFE\tVIF\tVIFE\tОписание\t"));
+}

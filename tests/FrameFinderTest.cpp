@@ -1,5 +1,6 @@
 #include "FrameBuilder.h"
 #include "FrameFinder.h"
+#include "LogHistory.h"
 #include "QtPrinting.h"
 #include "SampleDump.h"
 
@@ -33,13 +34,7 @@ std::vector<Found> FindIn(const QByteArray& text) {
     FrameFinder finder([&found](FoundFrame&& frame) {
         found.push_back({frame.line, frame.position, frame.stamp, FrameHex(frame.bytes)});
     });
-    qint64 offset = 0;
-    qint64 number = 0;
-    for (const QByteArray& line : text.split('\n')) {
-        finder.AddLine(line, ++number, offset);
-        offset += line.size() + 1;
-    }
-    finder.Finish();
+    FeedLines(text, finder);
     return found;
 }
 

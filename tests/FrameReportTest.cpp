@@ -247,7 +247,7 @@ TEST(TsvRows, ControlCharactersInACellBecomeVisible) {
     EXPECT_EQ(tsv, "before\na.txt\t12\t1\t0D\t\tFD\t0E\t4A5B1B630A0D620961\t"
                    "a\\x09b\\x0D\\x0Ac\\x1B[J\tFirmware\t\t1\t0\t0\t0\t0\tvrStr\tверсия встроенного ПО\t"
                    "a\\x09b\\x0D\\x0Ac\\x1B[J\n");
-    EXPECT_EQ(TsvHeading(true, true, true).substr(0, 18), "file\tline\tbyte\tN\tD");
+    EXPECT_EQ(TsvHeading(true, true, true).substr(0, 26), "file\tline\tbyte\ttime\tid\tN\tD");
     EXPECT_EQ(TsvHeading(false, true, false).substr(0, 8), "line\tN\tD");
 }
 

@@ -55,9 +55,9 @@ QByteArray RealFrameLines() {
 // The report fuzzer's seeds are pasted texts: each file one dump, as they
 // come. They are named as they stand in their folder, which the program runs
 // in, so that the recordings do not depend on where the sources lie.
-const QString ReportCorpus = Corpus + QStringLiteral("/report");
+const QString ReportCorpusFolder = Corpus + QStringLiteral("/report");
 
-QStringList ReportCorpusFiles() { return QDir(ReportCorpus).entryList(QDir::Files, QDir::Name); }
+QStringList ReportCorpusFiles() { return QDir(ReportCorpusFolder).entryList(QDir::Files, QDir::Name); }
 
 enum class Input { DecoderCorpus, RealFrames, ReportCorpus };
 
@@ -100,7 +100,7 @@ Output RunDecode(const Case& c, const QString& scratch) {
     QProcess process;
     SetLanguage(process, QString::fromLatin1(c.lang));
     process.setStandardInputFile(QProcess::nullDevice());
-    if (c.input == Input::ReportCorpus) process.setWorkingDirectory(ReportCorpus);
+    if (c.input == Input::ReportCorpus) process.setWorkingDirectory(ReportCorpusFolder);
     process.start(DecodeProgram(), arguments);
     EXPECT_TRUE(process.waitForFinished(120'000));
     return {process.readAllStandardOutput(),

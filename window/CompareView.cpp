@@ -3,8 +3,13 @@
 #include "CaptionedTableModel.h"
 #include "ElidedCellTips.h"
 #include "FileTexts.h"
+#include "WindowTexts.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QClipboard>
+#include <QLabel>
 #include <QBrush>
 #include <QFont>
 #include <QHeaderView>
@@ -49,15 +54,9 @@ private:
     QList<report::ComparisonRow> rows_;
 };
 
-} // namespace
-
-CompareView::CompareView(const QString& a, const QString& b, QList<report::ComparisonRow> rows, QWidget* parent)
-    : QDialog(parent) {
-    setObjectName(QStringLiteral("compareView"));
-    setWindowTitle(report::window_text::CompareTitle(a, b));
-    setAttribute(Qt::WA_DeleteOnClose);
-    auto* table = new QTableView(this);
-    table->setObjectName(QStringLiteral("compareTable"));
+QTableView* ComparisonTable(const char* name, QList<report::ComparisonRow> rows, QWidget* parent) {
+    auto* table = new QTableView(parent);
+    table->setObjectName(QString::fromLatin1(name));
     table->setModel(new ComparisonModel(std::move(rows), table));
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,7 +64,50 @@ CompareView::CompareView(const QString& a, const QString& b, QList<report::Compa
     table->setItemDelegate(new ElidedCellTips(table));
     table->verticalHeader()->hide();
     table->resizeColumnsToContents();
+    return table;
+}
+
+QLabel* NewLabel(const char* name, const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+CompareView::CompareView(ComparedFrames frames, QWidget* parent)
+    : QDialog(parent), copied_(report::ComparisonTsv(frames.header + frames.records)) {
+    setObjectName(QStringLiteral("compareView"));
+    setWindowTitle(report::window_text::CompareTitle(frames.a, frames.b));
+    setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(table);
-    resize(900, 420);
+    layout->addWidget(NewLabel("compareSideA", QStringLiteral("A — %1").arg(frames.aCaption), this));
+    layout->addWidget(NewLabel("compareSideB", QStringLiteral("B — %1").arg(frames.bCaption), this));
+    if (!frames.warning.isEmpty()) {
+        QLabel* warning = NewLabel("compareWarning", frames.warning, this);
+        QPalette colours = warning->palette();
+        colours.setColor(QPalette::WindowText, QColor(0xA0, 0x00, 0x00));
+        warning->setPalette(colours);
+        layout->addWidget(warning);
+    }
+    const qsizetype headerRows = frames.header.size();
+    QTableView* header = ComparisonTable("compareHeaderTable", std::move(frames.header), this);
+    header->setMaximumHeight(header->horizontalHeader()->sizeHint().height() +
+                             static_cast<int>(headerRows) * header->verticalHeader()->defaultSectionSize() +
+                             2 * header->frameWidth());
+    QTableView* records = ComparisonTable("compareTable", std::move(frames.records), this);
+    layout->addWidget(header);
+    layout->addWidget(records, 1);
+
+    // On each table, where the focus is: a table's own Ctrl+C would copy one cell.
+    for (QTableView* table : {header, records}) {
+        auto* copy = new QAction(report::window_text::CopyRows, table);
+        copy->setShortcut(QKeySequence::Copy);
+        copy->setShortcutContext(Qt::WidgetShortcut);
+        table->addAction(copy);
+        table->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(copy, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(copied_); });
+    }
+    resize(900, 520);
 }

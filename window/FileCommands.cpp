@@ -49,14 +49,13 @@ FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notif
     : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
       analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)) {
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
+    askPair = [this](const QStringList& rows) { return AskPairInDialog(this->window, rows); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
     connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
     connect(loader, &LogLoader::finished, this,
             [this](const LogLoader::Ending& ending) { loaded(ending.wholeText, ending.cutLines); });
     connect(loader, &LogLoader::failed, this, &FileCommands::loadFailed);
     connect(frameList, &FrameListPane::cancelRequested, this, &FileCommands::cancelLoading);
-    connect(frameList, &FrameListPane::frameChosen, this,
-            [this](const report::FrameListEntry& frame) { this->analyseDump(report::FrameHex(frame.bytes)); });
 }
 
 void FileCommands::addMenus(QMenuBar* menuBar) {
@@ -165,6 +164,7 @@ void FileCommands::loaded(const std::optional<QString>& wholeText, qint64 cutLin
     if (frames.size() > 1) {
         frameList->showFrames(loadingName, std::move(frames));
         frameList->show();
+        emit listShown();
         return;
     }
     if (wholeText && IsOneDump(*wholeText)) return analyseDump(*wholeText);
@@ -226,25 +226,32 @@ void FileCommands::saveFrameList(const QString& path) {
 
 // All or nothing: a failed write leaves a file that was there as it was.
 void FileCommands::write(const QString& path, const QByteArray& bytes) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return;
-    notify({Notice::Kind::Error, report::ErrorBoxText(text::CannotWrite(QFileInfo(path).fileName(), file.errorString()))});
+    if (const std::optional<QString> failure = SaveWhole(path, bytes)) notify({Notice::Kind::Error, *failure});
 }
 
 void FileCommands::compare() {
     struct Side {
         QString name;
         QString dump;
+        QString stamp;
     };
     std::array<Side, 2> sides;
-    const QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
-                                                                          : QList<report::FrameListEntry>();
+    QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
+                                                                    : QList<report::FrameListEntry>();
+    if (selected.size() > 2) {
+        QStringList rows;
+        for (const report::FrameListEntry& frame : selected) rows += report::TsvLine(report::FrameListCells(frame)).trimmed().replace(u'\t', QStringLiteral("  "));
+        const std::optional<std::array<int, 2>> chosen = askPair(rows);
+        if (!chosen) return;
+        selected = {selected[(*chosen)[0]], selected[(*chosen)[1]]};
+    }
     if (selected.size() == 2) {
-        for (std::size_t k = 0; k < 2; ++k)
-            sides[k] = {text::ListRow(selected[static_cast<qsizetype>(k)].line),
-                        report::FrameHex(selected[static_cast<qsizetype>(k)].bytes)};
+        for (std::size_t k = 0; k < 2; ++k) {
+            const report::FrameListEntry& frame = selected[static_cast<qsizetype>(k)];
+            sides[k] = {text::ListRow(frame.line), report::FrameHex(frame.bytes), frame.stamp};
+        }
     } else if (acceptedDumps.size() == 2) {
-        sides = {Side{text::PreviousAnalysis, acceptedDumps[0]}, Side{text::CurrentAnalysis, acceptedDumps[1]}};
+        sides = {Side{text::PreviousAnalysis, acceptedDumps[0], {}}, Side{text::CurrentAnalysis, acceptedDumps[1], {}}};
     } else {
         return notify({Notice::Kind::Error, report::ErrorBoxText(text::TwoFramesNeeded)});
     }
@@ -254,7 +261,11 @@ void FileCommands::compare() {
         if (!analysis->Accepted())
             return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side->name, analysis->ErrorText()))});
     delete comparison; // one comparison at a time
-    comparison = new CompareView(sides[0].name, sides[1].name, report::CompareFrames(*a.decoder, *b.decoder), window);
+    comparison = new CompareView({sides[0].name, sides[1].name, report::SideCaption(sides[0].name, *a.decoder, sides[0].stamp),
+                                  report::SideCaption(sides[1].name, *b.decoder, sides[1].stamp),
+                                  report::DifferentMetersWarning(*a.decoder, *b.decoder),
+                                  report::CompareHeaders(*a.decoder, *b.decoder), report::CompareFrames(*a.decoder, *b.decoder)},
+                                 window);
     comparison->setWindowFlag(Qt::Window);
     comparison->show();
 }

@@ -6,6 +6,7 @@
 #include "FileDialogs.h"
 #include "FrameList.h"
 #include "Notice.h"
+#include "PairChoice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +34,7 @@ public:
 
     void addMenus(QMenuBar* menuBar);
     void setPathAsker(TPathAsker asker) { askPath = std::move(asker); }
+    void setPairAsker(TPairAsker asker) { askPair = std::move(asker); }
 
     void openFile(const QString& path);
     // A dropped local file is opened, dropped text read as a file's would be.
@@ -48,6 +50,10 @@ public:
     void saveFrameList(const QString& path);
     // Two selected rows of the list, else the previous and the current analysis.
     void compare();
+
+signals:
+    // A log's frames fill the list.
+    void listShown();
 
 private:
     void askAndOpen();
@@ -74,6 +80,7 @@ private:
     std::function<void(const QString&)> analyseDump;
     std::function<QString()> dumpBoxText;
     TPathAsker askPath;
+    TPairAsker askPair;
     RecentFiles* recent = nullptr;
 
     QString loadingName;

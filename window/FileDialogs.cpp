@@ -1,6 +1,11 @@
 #include "FileDialogs.h"
 
+#include "FileTexts.h"
+#include "FrameReport.h"
+
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QRegularExpression>
 
 namespace {
@@ -30,4 +35,10 @@ QString AskPathInDialog(QWidget* parent, const PathQuestion& question) {
     }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> SaveWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) return std::nullopt;
+    return report::ErrorBoxText(report::window_text::CannotWrite(QFileInfo(path).fileName(), file.errorString()));
 }

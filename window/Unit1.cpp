@@ -6,6 +6,8 @@
 #include "FileCommands.h"
 #include "FileDialogs.h"
 #include "FrameListPane.h"
+#include "HistoryTexts.h"
+#include "HistoryView.h"
 #include "HelpMenu.h"
 #include "MeterReadDialog.h"
 
@@ -111,6 +113,9 @@ int HeaderBoxWidth(const QPlainTextEdit& box) {
 
 // Seven lines of text: the sample's three lines as they wrap in the box, and
 // two to spare.
+// Rows of the record table that stay in view when a log's list takes the room above it.
+constexpr int RecordRowsForLogs = 10;
+
 int DumpBoxHeight(const QPlainTextEdit& box) {
     constexpr int Lines = 7;
     return Lines * box.fontMetrics().lineSpacing() +
@@ -153,6 +158,7 @@ void TForm1::createControls() {
     tabs->setObjectName(QStringLiteral("tabs"));
     fieldView = new FieldView(this);
     fieldView->setObjectName(QStringLiteral("fieldView"));
+    historyView = new HistoryView(notify, this);
     lblByte = NewLabel("lblByte", QString(), this);
     lblWarning = NewLabel("lblWarning", QString(), this);
     QPalette warningColours = lblWarning->palette();
@@ -253,6 +259,7 @@ void TForm1::arrangeControls() {
     resultsLayout->addLayout(reports);
     tabs->addTab(lv1, text::RecordsTab);
     tabs->addTab(fieldView, text::FieldsTab);
+    tabs->addTab(historyView, text::HistoryTab);
     resultsLayout->addWidget(tabs, 1);
 
     // The dump and the results share the height; the user moves the border.
@@ -345,17 +352,24 @@ void TForm1::setUpFileCommands() {
     files->addMenus(menuBar);
     AddHelpMenu(menuBar, this);
     connect(mmo2, &DumpEdit::logPasted, files, [this](const QString& log) { files->readLog(log, text::PastedText); });
+    connect(frameList, &FrameListPane::frameChosen, this, &TForm1::showListedFrame);
+    connect(files, &FileCommands::listShown, this, &TForm1::fitFrameList);
+    connect(files, &FileCommands::listShown, historyView, [this] { historyView->setFrames(frameList->frames()); });
+    connect(frameList, &FrameListPane::frameChosen, historyView, &HistoryView::chooseMeterOf);
     setAcceptDrops(true);
 }
 
 // Where the user left the window last time, else the middle of the screen.
 void TForm1::placeOnScreen() {
+    dumpSplitter->restoreState(WindowSettings()->value(DumpSplitterKey).toByteArray());
+    tabs->setCurrentIndex(WindowSettings()->value(ResultsTabKey, 0).toInt());
     if (restoreGeometry(WindowSettings()->value(GeometryKey).toByteArray())) return;
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
     WindowSettings()->setValue(GeometryKey, saveGeometry());
+    rememberSplitters();
     QWidget::closeEvent(event);
 }
 
@@ -385,7 +399,9 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::FormShow() { setWindowTitle(text::CaptionWithDate(windowTitle(), QDate::currentDate())); }
 
-void TForm1::btn1Click() {
+void TForm1::btn1Click() { analyse(notify); }
+
+void TForm1::analyse(const TNotifier& tell) {
     mmo1->clear();
     mmo1->setToolTip(QString());
     lblWarning->hide();
@@ -397,14 +413,14 @@ void TForm1::btn1Click() {
         clearTable();
         showFields(analysis, dumpText);
     }
-    if (!analysis.Accepted()) return refuse(analysis, dumpText);
+    if (!analysis.Accepted()) return refuse(analysis, dumpText, tell);
     showReport(analysis.Report(), *analysis.dump, dumpText);
 }
 
 // A rejected frame leaves the header box and the MDH byte as they were, a
 // text that is no dump the table too, as the window always has. What is kept
 // is marked as the previous frame's; a text that is no dump has no fields to list.
-void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
+void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText, const TNotifier& tell) {
     QList<QWidget*> kept = {mmo3, lbl2};
     QString detail = report::FailureDetail(analysis);
     if (!analysis.dump) {
@@ -414,7 +430,36 @@ void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText) {
             detail = text::FramesInTextHint(frames);
     }
     stale->markPrevious(kept);
-    notify({Notice::Kind::Error, analysis.ErrorText(), detail});
+    tell({Notice::Kind::Error, analysis.ErrorText(), detail});
+}
+
+void TForm1::showListedFrame(const report::FrameListEntry& frame) {
+    mmo2->setPlainText(report::FrameHex(frame.bytes));
+    analyse([this](const Notice& notice) { showErrorInLine(notice); });
+}
+
+void TForm1::showErrorInLine(const Notice& notice) {
+    lblWarning->setText(notice.detail.isEmpty() ? notice.text : notice.text + QLatin1Char(' ') + notice.detail);
+    lblWarning->show();
+}
+
+void TForm1::fitFrameList() {
+    const int remembered = WindowSettings()->value(FrameListWidthKey, 0).toInt();
+    const int room = dumpRow->width() - dumpRow->handleWidth();
+    const int width = std::min(remembered > 0 ? remembered : frameList->widthForAllColumns(), room * 3 / 4);
+    dumpRow->setSizes({room - width, width});
+    // The list as tall as the results leave it, the record table still showing its rows.
+    const int tall = dumpSplitter->height() - dumpSplitter->handleWidth();
+    const int results = dumpSplitter->widget(1)->minimumSizeHint().height() +
+                        RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize() +
+                        lv1->horizontalHeader()->sizeHint().height();
+    if (tall - results > dumpSplitter->sizes().constFirst()) dumpSplitter->setSizes({tall - results, results});
+}
+
+void TForm1::rememberSplitters() {
+    WindowSettings()->setValue(DumpSplitterKey, dumpSplitter->saveState());
+    WindowSettings()->setValue(ResultsTabKey, tabs->currentIndex());
+    if (frameList->isVisible()) WindowSettings()->setValue(FrameListWidthKey, dumpRow->sizes().constLast());
 }
 
 void TForm1::btn2Click() {

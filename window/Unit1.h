@@ -20,6 +20,7 @@ class DumpEdit;
 class FieldView;
 class FileCommands;
 class FrameListPane;
+class HistoryView;
 class MeterReadDialog;
 class QLabel;
 class QPlainTextEdit;
@@ -73,7 +74,15 @@ private:
 
     void analyseReadFrame(const QByteArray& frame);
     void showReport(const report::FrameReport& frame, const report::HexDump& dump, const QString& text);
-    void refuse(const report::Analysis& analysis, const QString& text);
+    void analyse(const TNotifier& tell);
+    void refuse(const report::Analysis& analysis, const QString& text, const TNotifier& tell);
+    // A frame chosen in the list goes into the dump box and is analysed; a
+    // rejected one's error shows in the error line, not in a box.
+    void showListedFrame(const report::FrameListEntry& frame);
+    void showErrorInLine(const Notice& notice);
+    // A log's list takes the width its columns need, or the width the user gave it last.
+    void fitFrameList();
+    void rememberSplitters();
     void showFields(const report::Analysis& analysis, const QString& text);
     void clearTable();
     void measureColumns();
@@ -109,6 +118,7 @@ private:
     RecordTableModel* records = nullptr;
     QTabWidget* tabs = nullptr;     // the record table and the field view
     FieldView* fieldView = nullptr;
+    HistoryView* historyView = nullptr; // a meter of the open log over time
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
     QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing
     QLabel* lblStale = nullptr;     // whose results are greyed after a refusal; hidden when none are

@@ -103,6 +103,10 @@ inline constexpr std::size_t FirstRecordOffset = FixedHeaderOffset + FixedHeader
 // The bytes around the L counted ones: start, L, L, start before, checksum and stop after.
 inline constexpr std::size_t FramingBytes = 6;
 
+// The identification number a fixed header carries: eight BCD digits, low
+// pair first; a pair with a non-decimal digit counts 0.
+[[nodiscard]] std::int32_t IdentificationNumber(const std::array<std::uint8_t, 4>& bcd) noexcept;
+
 struct VDS_DATA {
     VDS_FixedDataRecordHeader Header;
     std::array<std::uint8_t, 256> Data; // the data records; zero past DataSize
