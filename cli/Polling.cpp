@@ -25,7 +25,7 @@ void WaitUntil(QDeadlineTimer next, const std::atomic<bool>& stop) {
 int Poll(const ReadOptions& options) {
     std::unique_ptr<ReadReport> report;
     try {
-        report = std::make_unique<ReadReport>(options.format, options.logFile);
+        report = std::make_unique<ReadReport>(options.format, options.fields, options.logFile);
     } catch (const LogFailed& failure) {
         return UsageError(QString::fromStdString(failure.what()));
     }

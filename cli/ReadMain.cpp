@@ -23,7 +23,7 @@ namespace {
 int Read(const ReadOptions& options) {
     std::unique_ptr<ReadReport> report;
     try {
-        report = std::make_unique<ReadReport>(options.format, options.logFile);
+        report = std::make_unique<ReadReport>(options.format, options.fields, options.logFile);
     } catch (const LogFailed& failure) {
         return UsageError(QString::fromStdString(failure.what()));
     }

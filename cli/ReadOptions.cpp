@@ -79,6 +79,9 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     const QCommandLineOption format({QStringLiteral("f"), QStringLiteral("format")},
                                     QStringLiteral("Output format: text (default), tsv, json or explain, as zorvik-decode's."),
                                     QStringLiteral("format"), QStringLiteral("text"));
+    const QCommandLineOption fields(
+        QStringLiteral("fields"),
+        QStringLiteral("With -f json: every frame also carries \"fields\", each byte's field and meaning."));
     const QCommandLineOption all(QStringLiteral("all"), QStringLiteral("Every telegram while the meter announces more."));
     const QCommandLineOption timeout =
         Valued("timeout", "How long to wait for an answer's first byte (default: from the line).", "MS");
@@ -108,7 +111,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
         Valued("meters", "With --every: the meters to read, a primary or secondary address a line.", "FILE");
     const QCommandLineOption monitor =
         Valued("monitor", "Append every byte sent and received: time, TX or RX, hex.", "FILE");
-    parser.addOptions({tcp,     serial,     baud,    parity, address, secondary, format, all,
+    parser.addOptions({tcp,     serial,     baud,    parity, address, secondary, format, fields, all,
                        timeout, gap,        retries, log,    scan,    from,      to,     search,
                        mask,    setAddress, setBaud, reset,  send,    every,     meters, monitor});
 
@@ -191,7 +194,7 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
     const bool reads = options.command == ReadCommand::Read;
     const bool addressed = reads || options.command == ReadCommand::SetAddress ||
                            options.command == ReadCommand::SetBaud || options.command == ReadCommand::Reset;
-    for (const QCommandLineOption* option : {&format, &all, &log, &address, &secondary}) {
+    for (const QCommandLineOption* option : {&format, &fields, &all, &log, &address, &secondary}) {
         const bool belongs = reads || (option == &format && options.command == ReadCommand::Search) ||
                              (addressed && (option == &address || option == &secondary));
         if (parser.isSet(*option) && !belongs)
@@ -280,6 +283,10 @@ std::variant<ReadOptions, QString> ParseReadOptions(const QStringList& arguments
                 .arg(parser.value(every));
     }
     if (const std::optional<QString> error = ChooseFormat(parser.value(format), options)) return *error;
+    if (parser.isSet(fields)) {
+        if (options.format != report::OutputFormat::Json) return QStringLiteral("--fields goes with --format json");
+        options.fields = report::JsonFields::Written;
+    }
     request.allTelegrams = parser.isSet(all);
     options.logFile = parser.value(log);
     return options;

@@ -42,6 +42,7 @@ struct ReadOptions {
     std::optional<std::chrono::seconds> every;
     QList<meterlink::MeterAddress> meters;
     report::OutputFormat format = report::OutputFormat::Text;
+    report::JsonFields fields = report::JsonFields::Omitted; // JSON with each frame's field map
     QString logFile;     // empty: no log
     QString monitorFile; // empty: no monitor
 };

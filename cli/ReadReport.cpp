@@ -1,8 +1,8 @@
 #include "ReadReport.h"
 
-ReadReport::ReadReport(report::OutputFormat format, const QString& logFile)
+ReadReport::ReadReport(report::OutputFormat format, report::JsonFields fields, const QString& logFile)
     : log_(logFile), run_(format, InputLayout::WholeDump, stdout, stderr, OutputAndErrorShareDestination(),
-                          QStringLiteral("zorvik-read")) {
+                          QStringLiteral("zorvik-read"), fields) {
     run_.Start();
 }
 

@@ -12,7 +12,7 @@
 class ReadReport {
 public:
     // Throws LogFailed when the log cannot be opened.
-    ReadReport(report::OutputFormat format, const QString& logFile);
+    ReadReport(report::OutputFormat format, report::JsonFields fields, const QString& logFile);
 
     void Received(const QByteArray& frame);
     FrameLog& Log() { return log_; }

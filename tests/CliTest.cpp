@@ -138,6 +138,8 @@ TEST(ZorvikDecode, RejectedFramesAndUnreadableInput) {
          "zorvik-decode: Внимание! Неподдерживаемый тип данных DIF = 15\n"},
         {"unreadable file", {"/nonexistent/dump.txt"}, "", 2, "", nullptr},
         {"unknown format", {"-f", "xml"}, "", 2, "", nullptr},
+        {"the field map is JSON's", {"-f", "tsv", "--fields"}, "", 2, "",
+         "zorvik-decode: --fields goes with --format json\nTry 'zorvik-decode --help'.\n"},
         {"unknown option", {"--frobnicate"}, "", 2, "", nullptr},
     };
     for (const Case& c : cases) {

@@ -70,11 +70,12 @@ TEST_F(ZorvikRead, PrintsWhatZorvikDecodePrintsForTheSameFrame) {
     const QByteArray rejected = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01}, SampleHeader, 0x78, Primary));
     const QByteArray stopped = sim::AsBytes(LongFrameWith({0x01, 0x13, 0x01, 0x0F, 0x01, 0x02}, SampleHeader, 0x72, Primary));
     for (const QByteArray& frame : {sim::SampleTelegram(), rejected, stopped}) {
-        for (const char* format : {"text", "tsv", "json"}) {
-            SCOPED_TRACE(format + (" " + frame.toHex(' ')).toStdString());
+        for (const QStringList& format : {QStringList{"-f", "text"}, QStringList{"-f", "tsv"}, QStringList{"-f", "json"},
+                                          QStringList{"-f", "json", "--fields"}}) {
+            SCOPED_TRACE((format.join(' ') + ' ' + frame.toHex(' ')).toStdString());
             UseTelegrams({frame});
-            const Result read = ReadMeter({"-f", format});
-            EXPECT_EQ(read, Decoded({frame}, {"-f", format}));
+            const Result read = ReadMeter(format);
+            EXPECT_EQ(read, Decoded({frame}, format));
             EXPECT_EQ(read.status, frame == rejected ? 1 : 0);
         }
     }
@@ -266,6 +267,7 @@ TEST(ZorvikReadUsage, MistakesAreUsageErrors) {
         {{"--tcp", "h:1", "--address", "255"}, "--address wants 0-254, not '255'"},
         {{"--tcp", "h:1", "--secondary", "0926A317"}, "--secondary wants up to 8 digits (F: any), not '0926A317'"},
         {{"--tcp", "h:1", "--address", "5", "-f", "xml"}, "unknown format 'xml': use text, tsv, json or explain"},
+        {{"--tcp", "h:1", "--address", "5", "--fields"}, "--fields goes with --format json"},
         {{"--tcp", "h:1", "--address", "5", "--timeout", "0"}, "--timeout wants milliseconds, not '0'"},
         {{"--tcp", "h:1", "--address", "5", "--gap", "x"}, "--gap wants milliseconds, not 'x'"},
         {{"--serial", "", "--address", "5"}, "--serial wants a device, not ''"},
