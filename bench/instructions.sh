@@ -81,12 +81,13 @@ for set in sample real; do
   done
   # --find reads the same lines as a log: finding each frame in the text, by
   # a token reader that spends some 40 instructions a byte where the dump
-  # reader spends 7, may cost at most 15,000 instructions more than reading
-  # one dump a line (21,500 more while each frame was written out as hex and
-  # read again).
+  # reader spends 7, and reading each frame's header for the ID and time
+  # columns its rows carry, may cost at most 17,000 instructions more than
+  # reading one dump a line (21,500 more, without those columns, while each
+  # frame was written out as hex and read again).
   few=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/few.txt")
   many=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/many.txt")
-  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 15000))"
+  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 17000))"
 done
 
 # Memory: a record, a decoder holding the sample answer, and the peak of a
@@ -105,11 +106,13 @@ fi
 
 # The window: «Анализ» on the 261-byte frame of 80 records, with the repaint
 # (window_timings runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise).
+# 26,500,000: the press itself is some 5,600,000; the window it repaints grew
+# a filter bar over the list of frames and the «История» tab (23,900,000 before).
 if [ -x "$build/bench/window_timings" ]; then
   presses=20
   few=$(instructions "$build/bench/window_timings" --analyses "$presses")
   many=$(instructions "$build/bench/window_timings" --analyses "$((2 * presses))")
-  report "«Анализ» in the window, 261-byte frame" press "$presses" "$few" "$many" 25000000
+  report "«Анализ» in the window, 261-byte frame" press "$presses" "$few" "$many" 26500000
   # Start-up is a time, not a count: it is held here so that this check
   # fails on it too (window_timings exits 2 when it is over its budget).
   status=0
