@@ -180,9 +180,13 @@ double Scaled(double value, int exponent) {
 constexpr double Raw = 10000;
 const Bytes RawData = {0x10, 0x27, 0x00, 0x00};
 
-StandardReading ReadingOf(Bytes record) {
+TMbusHelper DecodedWithRawData(Bytes record) {
     record.insert(record.end(), RawData.begin(), RawData.end());
-    const TMbusHelper decoder = Decoded(record);
+    return Decoded(record);
+}
+
+// The reading's texts may lie in the record (a plain-text unit): the decoder must outlive it.
+StandardReading ReadingOf(const TMbusHelper& decoder) {
     EXPECT_EQ(decoder.Count(), 1);
     return ReadByStandard(decoder.Blocks()[0]);
 }
@@ -198,7 +202,8 @@ void ExpectTable(const std::vector<Range>& ranges, const std::vector<std::uint8_
             record.insert(record.end(), before.begin(), before.end());
             record.push_back(static_cast<std::uint8_t>(code));
             if (before.empty() && code == 0x7C) record.insert(record.end(), {0x02, '3', 'm'});
-            const StandardReading reading = ReadingOf(record);
+            const TMbusHelper decoder = DecodedWithRawData(record);
+            const StandardReading reading = ReadingOf(decoder);
             EXPECT_EQ(reading.quantity, range.quantity);
             const std::size_t k = code - range.first;
             const std::string unit = range.units.empty() ? "" : range.units[range.units.size() == 1 ? 0 : k];
@@ -225,7 +230,8 @@ TEST(StandardReading, EveryCombinableVife) {
     const double volume = Raw / 1000;
     for (unsigned vife = 0; vife < 0x80; ++vife) {
         SCOPED_TRACE("VIFE " + std::to_string(vife));
-        const StandardReading reading = ReadingOf({0x04, 0x93, static_cast<std::uint8_t>(vife)});
+        const TMbusHelper decoder = DecodedWithRawData({0x04, 0x93, static_cast<std::uint8_t>(vife)});
+        const StandardReading reading = ReadingOf(decoder);
         EXPECT_EQ(reading.quantity, "объём");
         EXPECT_EQ(reading.unit, "м³");
         double expected = volume;
@@ -281,7 +287,8 @@ TEST(StandardReading, RealRecords) {
 // An offset is in the VIF's unit, whatever factor another VIFE gives:
 // 10000 × 10^-3 m³ × 10^-2, plus 10^-1 × 10^-3 m³.
 TEST(StandardReading, AnOffsetIsInTheVifsUnit) {
-    const StandardReading reading = ReadingOf({0x04, 0x93, 0xF4, 0x7A});
+    const TMbusHelper decoder = DecodedWithRawData({0x04, 0x93, 0xF4, 0x7A});
+    const StandardReading reading = ReadingOf(decoder);
     EXPECT_DOUBLE_EQ(reading.number, 0.1 + 0.0001);
     EXPECT_EQ(reading.unit, "м³");
 }
