@@ -4,12 +4,13 @@
 
 namespace mbus {
 
-std::uint8_t FrameChecksum(std::span<const std::uint8_t> frame) {
-    const std::size_t L = frame[1];
+std::uint8_t ByteSum(std::span<const std::uint8_t> bytes) noexcept {
     std::uint8_t sum = 0;
-    for (std::size_t k = ControlFieldOffset; k < ControlFieldOffset + L; ++k) sum = static_cast<std::uint8_t>(sum + frame[k]);
+    for (std::uint8_t b : bytes) sum = static_cast<std::uint8_t>(sum + b);
     return sum;
 }
+
+std::uint8_t FrameChecksum(std::span<const std::uint8_t> frame) { return ByteSum(frame.subspan(ControlFieldOffset, frame[1])); }
 
 std::optional<FrameFault> FindFrameFault(std::span<const std::uint8_t> bytes) {
     using enum FrameFault::Kind;

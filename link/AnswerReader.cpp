@@ -13,7 +13,7 @@ namespace {
 // byte is not a late answer but a wrong line speed or a wrong device.
 constexpr int MaxGarbage = 261;
 // Start, L, L, start before the L bytes from C to the checksum, then the stop byte.
-constexpr int FrameHeadSize = 4;
+constexpr int FrameHeadSize = mbus::ControlFieldOffset;
 
 // A collision's bytes are shown this far.
 constexpr qsizetype ShownBytes = 8;

@@ -21,7 +21,4 @@ struct FoundMeter {
 // for a frame too short to carry one.
 [[nodiscard]] std::optional<FoundMeter> MeterOf(const QByteArray& frame);
 
-// EN 13757-3: three letters in five bits each, 'A' = 1.
-[[nodiscard]] QString ManufacturerLetters(int code);
-
 } // namespace meterlink

@@ -60,12 +60,6 @@ QString DigitsOf(const SecondaryId& id) {
     return text;
 }
 
-std::uint8_t Checksum(const QByteArray& bytes) {
-    std::uint8_t sum = 0;
-    for (char b : bytes) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(b));
-    return sum;
-}
-
 QByteArray ShortFrame(std::uint8_t control, std::uint8_t address) {
     QByteArray frame;
     frame.append(static_cast<char>(ShortFrameStart));

@@ -2,7 +2,10 @@
 // The telegrams a master sends (EN 13757-2) and the secondary address it
 // selects a meter by (EN 13757-3).
 
+#include <zorvik/FrameCheck.h>
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -13,8 +16,8 @@
 namespace meterlink {
 
 inline constexpr std::uint8_t ShortFrameStart = 0x10;
-inline constexpr std::uint8_t LongFrameStart = 0x68;
-inline constexpr std::uint8_t StopByte = 0x16;
+inline constexpr std::uint8_t LongFrameStart = mbus::StartByte;
+using mbus::StopByte;
 inline constexpr std::uint8_t Acknowledge = 0xE5; // the single character a meter confirms with
 
 // Control fields. REQ_UD2 and SND_UD carry the frame count valid bit (FCV);
@@ -69,7 +72,9 @@ inline constexpr int SecondaryIdDigits = 8;
 [[nodiscard]] std::optional<SecondaryId> ParseSecondaryId(QStringView text);
 
 // The arithmetic sum of the bytes, modulo 256.
-[[nodiscard]] std::uint8_t Checksum(const QByteArray& bytes);
+[[nodiscard]] inline std::uint8_t Checksum(QByteArrayView bytes) {
+    return mbus::ByteSum({reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())});
+}
 
 // 10 C A CS 16
 [[nodiscard]] QByteArray ShortFrame(std::uint8_t control, std::uint8_t address);

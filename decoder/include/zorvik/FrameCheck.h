@@ -25,6 +25,10 @@ inline constexpr std::size_t ShortestLength = ControlBytes + FixedHeaderSize;
 // The decoder's message for a fault that FindFrameFault found.
 [[nodiscard]] std::string FrameFaultMessage(const FrameFault& fault);
 
+// The arithmetic sum of the bytes, modulo 256: the check sum of EN 13757-2
+// over the bytes it covers, in a long frame and a short one alike.
+[[nodiscard]] std::uint8_t ByteSum(std::span<const std::uint8_t> bytes) noexcept;
+
 // The sum of the bytes from the C field to the last user-data byte, modulo 256.
 [[nodiscard]] std::uint8_t FrameChecksum(std::span<const std::uint8_t> frame);
 
