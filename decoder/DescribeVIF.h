@@ -40,9 +40,8 @@ inline void DescribeVIF(Block& record, RecordTexts texts = RecordTexts::MayOwn) 
     const bool extension = record.VIF == MainExtensionVif || record.VIF == AlternateExtensionVif;
     const RowMeaning& meaning = extension ? ExtensionMeaning(record) : MeaningOf(Tested::Vif, record.VIF);
 
-    std::int32_t ignored = 0;
-    const bool pulse = meaning.lCode > 0 && !extension && !record.VIFE.empty() &&
-                       PulseMultiplierVife.Fits(record.VIFE[0], ignored);
+    const bool pulse =
+        meaning.lCode > 0 && !extension && !record.VIFE.empty() && PulseMultiplierVife.Fits(record.VIFE[0]);
     const int function = record.DB.FunctionField & 0x03;
     const int suffixes = (pulse ? 4 : 0) + function; // which of the row's finished texts
 

@@ -2,6 +2,10 @@
 // VIF/VIFE bit patterns in the notation of the EN 13757-3 tables, such as
 // "E000 0nnn": read from bit 7 down, "E" the extension bit (not compared),
 // "0"/"1" fixed bits, "n" the trailing variable bits, blanks ignored.
+// MatchMask reads such a text at run time; the decoder's own masks are
+// codings (BitCoding.h) that MatchMask would read alike.
+
+#include "BitCoding.h"
 
 #include <cstdint>
 #include <optional>
@@ -48,34 +52,28 @@ constexpr std::optional<Mask> ParseMask(std::string_view text) noexcept {
     return mask;
 }
 
-// The standard's form of a mask, as the description table writes it: eight
-// bit characters with one blank after the fourth, "E" only for bit 7 (the
-// extension bit), the "n" bits last. A text in any other form stops the build,
-// with the rule it breaks in the compiler's message: ParseMask would read it,
-// but not as its writer meant.
-consteval void RequireStandardForm(std::string_view text) {
-    if (text.size() != 9 || text[4] != ' ') throw "a mask is eight bit characters with one blank after the fourth";
-    bool variable = false;
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const char symbol = text[k];
-        if (k == 4) continue;
-        if (symbol != 'E' && symbol != '0' && symbol != '1' && symbol != 'n')
-            throw "a mask's bit characters are E, 0, 1 and n";
-        if (symbol == 'E' && k != 0) throw "a mask's E stands for bit 7 only";
-        if (variable && symbol != 'n') throw "a mask's n bits come last";
-        variable = symbol == 'n';
+// True when MatchMask reads the coding's text as the coding reads itself:
+// the same bytes fit, with the same value of the n bits.
+constexpr bool ReadsAsMatchMask(const BitCoding& coding) noexcept {
+    const std::optional<Mask> mask = ParseMask(coding.Text());
+    if (!mask) return false;
+    for (unsigned value = 0; value < 256; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        std::int32_t n = 0;
+        const bool fits = mask->Fits(byte, n);
+        if (fits != coding.Fits(byte) || (fits && n != static_cast<std::int32_t>(coding.Value('n', byte)))) return false;
     }
+    return true;
 }
 
-// Compile-time form for the decoder's own tables: a mask not in the standard's form does not build.
-consteval Mask CompiledMask(std::string_view text) {
-    RequireStandardForm(text);
-    return ParseMask(text).value();
-}
-
-// A mask written as text in a table and compiled where the table is built.
-struct MaskText : Mask {
-    consteval MaskText(const char* text) : Mask(CompiledMask(text)) {} // NOLINT: implicit on purpose
+// A mask of the decoder's own: a coding in the standard's form that
+// MatchMask reads alike, so that a table of them means what MatchMask finds
+// in its texts. Any other does not compile, with the rule it breaks in the
+// compiler's message.
+struct MaskText : BitCoding {
+    consteval MaskText(const char* text) : BitCoding(text) { // NOLINT: implicit on purpose
+        if (!ReadsAsMatchMask(*this)) throw "a mask's letters are E for bit 7 and n for the lowest bits alone";
+    }
 };
 
 // Interprets the mask text at run time; throws EMbusError "Неверно задана маска VIF"

@@ -15,7 +15,7 @@ constexpr bool EveryPowerInRange() {
     for (const DescriptionRow& row : DescriptionRows) {
         for (const Factor& f : {row.mult, row.vorlaMult}) {
             if (f.rule != Factor::Rule::PowerOfTen) continue;
-            const int highestN = (1 << row.mask.variableBits) - 1;
+            const int highestN = NCount(row) - 1;
             if (f.exponentOffset < LowestExponent ||
                 f.exponentOffset + highestN >= LowestExponent + static_cast<int>(PowersOfTen.size()))
                 return false;
@@ -104,10 +104,8 @@ static_assert(Table.meanings[0].descriptions[3] == " зн-е в период о�
 
 // Row number (lCode) of the first row of the given kind whose mask fits the byte; 0 when none does.
 constexpr std::size_t FirstFittingRowNumber(Tested tested, std::uint8_t byte) {
-    for (std::size_t k = 0; k < DescriptionRows.size(); ++k) {
-        std::int32_t n = 0;
-        if (DescriptionRows[k].tested == tested && DescriptionRows[k].mask.Fits(byte, n)) return k + 1;
-    }
+    for (std::size_t k = 0; k < DescriptionRows.size(); ++k)
+        if (DescriptionRows[k].tested == tested && DescriptionRows[k].mask.Fits(byte)) return k + 1;
     return 0;
 }
 
@@ -119,9 +117,8 @@ consteval MeaningIndices MeaningIndicesOf(Tested tested) {
     MeaningIndices indices{};
     for (std::size_t byte = 0; byte < indices.size(); ++byte) {
         const std::size_t row = FirstFittingRowNumber(tested, static_cast<std::uint8_t>(byte));
-        std::int32_t n = 0;
-        if (row != 0) DescriptionRows[row - 1].mask.Fits(static_cast<std::uint8_t>(byte), n);
-        indices[byte] = static_cast<std::uint16_t>(row == 0 ? 0 : Table.first[row] + n);
+        indices[byte] = static_cast<std::uint16_t>(
+            row == 0 ? 0 : Table.first[row] + DescriptionRows[row - 1].mask.Value('n', static_cast<std::uint8_t>(byte)));
     }
     return indices;
 }

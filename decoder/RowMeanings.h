@@ -31,7 +31,7 @@ struct RowMeaning {
 };
 
 // How many values n a row tells apart.
-constexpr int NCount(const DescriptionRow& row) { return 1 << row.mask.variableBits; }
+constexpr int NCount(const DescriptionRow& row) { return 1 << row.mask.Width('n'); }
 
 // The meanings: no row's, then each row's for n = 0, 1, ...
 consteval std::size_t CountMeanings() {

@@ -210,8 +210,7 @@ ScanOutcome ScanBlocks(std::span<const std::uint8_t> frame, const TDescVIFNotify
         record.Places.DIFE = ReadExtensions(reader, dif, record.DIFE);
         record.Places.VIF = reader.Offset();
         record.VIF = reader.Next();
-        std::int32_t ignored = 0;
-        if (PlainTextVif.Fits(record.VIF, ignored)) ReadPlainTextUnit(reader, record);
+        if (PlainTextVif.Fits(record.VIF)) ReadPlainTextUnit(reader, record);
         record.Places.VIFE = ReadExtensions(reader, record.VIF, record.VIFE);
 
         const DataFieldCoding& coding = DataFieldInfo(dif);

@@ -114,6 +114,30 @@ static_assert(Readings<PrimaryVif>[0x20].unit == "с" && Readings<PrimaryVif>[0x
 static_assert(Readings<VifeAfterFB>[0x21].exponent == -1 &&
               Readings<VifeAfterFD>[0x1D].quantity.ends_with("интервалы"));
 
+// The record table (DescriptionTable.h) gives the specified texts of some of
+// the standard's rows: each of its rows must cover the bytes of the standard
+// row of the same coding, and scale by that row's power of ten, so that the
+// record's own multiplier and the standard reading never part.
+template <const auto& Table> consteval bool DescriptionsAgree(Tested tested) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto b = static_cast<std::uint8_t>(byte);
+        const auto described = std::find_if(DescriptionRows.begin(), DescriptionRows.end(), [&](const DescriptionRow& row) {
+            return row.tested == tested && row.mask.Fits(b);
+        });
+        if (described == DescriptionRows.end()) continue;
+        const CodeRow& standard = *std::find_if(Table.begin(), Table.end(), [b](const CodeRow& row) { return row.coding.Fits(b); });
+        if (standard.coding.Text() != described->mask.Text()) return false;
+        const Factor& mult = described->mult;
+        if (mult.rule == Factor::Rule::PowerOfTen &&
+            Readings<Table>[byte].exponent != static_cast<int>(described->mask.Value('n', b)) + mult.exponentOffset)
+            return false;
+    }
+    return true;
+}
+static_assert(DescriptionsAgree<PrimaryVif>(Tested::Vif) && DescriptionsAgree<VifeAfterFB>(Tested::VifeAfterFB) &&
+                  DescriptionsAgree<VifeAfterFD>(Tested::VifeAfterFD),
+              "a row of the record table departs from the standard's row of its coding");
+
 // 10^0 to 10^22, each a double exactly.
 constexpr std::array<double, 23> ExactPowersOfTen = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,

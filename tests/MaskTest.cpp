@@ -1,5 +1,5 @@
-#include "MessageOf.h"
 #include "Mask.h"
+#include "MessageOf.h"
 
 #include <zorvik/MBus.h>
 
@@ -51,10 +51,10 @@ TEST(MatchMask, MoreThanEightPositionalSymbolsAreRejected) {
 TEST(MatchMask, CompiledMaskAgreesWithTheTextForEveryByte) {
     constexpr MaskText compiled = "E101 10nn";
     for (int value = 0; value < 256; ++value) {
+        const auto byte = static_cast<std::uint8_t>(value);
         std::int32_t fromText = 0;
-        std::int32_t fromCompiled = 0;
-        EXPECT_EQ(MatchMask("E101 10nn", static_cast<std::uint8_t>(value), fromText),
-                  compiled.Fits(static_cast<std::uint8_t>(value), fromCompiled));
-        EXPECT_EQ(fromText, fromCompiled);
+        const bool fits = MatchMask("E101 10nn", byte, fromText);
+        EXPECT_EQ(fits, compiled.Fits(byte));
+        if (fits) EXPECT_EQ(fromText, static_cast<std::int32_t>(compiled.Value('n', byte)));
     }
 }
