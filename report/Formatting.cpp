@@ -1,6 +1,7 @@
 #include "Formatting.h"
 
 #include <zorvik/DayCount.h>
+#include <zorvik/DecimalText.h>
 
 #include <QDate>
 #include <QTime>
@@ -10,6 +11,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace report {
@@ -143,46 +145,20 @@ namespace {
 // after the point ("0.0000").
 constexpr std::size_t MostFloatBytes = 1 + 15 + 6;
 
-// m / 10^k in plain notation: m's digits with the decimal point before the
-// last k of them (and a zero before the point where no digit stands there),
-// trailing zeros after the point dropped. Written right to left straight
-// into place, its size being known first.
-char* PutScaled(char* at, long long m, int k, std::string_view point) {
-    while (k > 0 && m % 10 == 0) m /= 10, --k;
-    int digits = 1;
-    for (long long power = 10; power <= m; power *= 10) ++digits;
-    const int integerDigits = std::max(digits - k, 1);
-    char* const end = at + integerDigits + (k > 0 ? static_cast<std::ptrdiff_t>(point.size()) + k : 0);
-    char* p = end;
-    for (int i = 0; i < k; ++i, m /= 10) *--p = static_cast<char>('0' + m % 10);
-    if (k > 0)
-        for (std::size_t i = point.size(); i-- > 0;) *--p = point[i];
-    do *--p = static_cast<char>('0' + m % 10), m /= 10;
-    while (p != at);
-    return end;
-}
-
-// Most meter values are short decimals: a count times 0.001, a temperature
-// of two decimals. When |value| lies within a few parts in 10^16 of m / 10^k,
-// m an integer of at most 15 digits, rounding it to 15 significant digits
-// gives m / 10^k exactly (the rounding step there is 5 parts in 10^16 at
-// least), so its digits are m's, without the general conversion below.
-// Returns the end of what it wrote, or nullptr when the value is no such.
+// A short decimal (a count times 0.001, a temperature of two decimals) is
+// its own rounding to 15 significant digits, so the decoder's writer of such
+// numbers writes it, with the locale's point in place of its own. Below
+// 0.00001 the general format turns scientific, which that writer does not.
 char* ShortDecimal(char* at, double magnitude, std::string_view point) {
-    static constexpr double PowersOfTen[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    constexpr double FifteenDigitsEnd = 1e15;
-    for (int k = 0; k < 10; ++k) {
-        const double scaled = magnitude * PowersOfTen[k];
-        // The nearest integer, rounding halves up: unlike a library call,
-        // this is a single conversion, and a half is never within the
-        // tolerance below, however it is rounded.
-        if (scaled >= FifteenDigitsEnd - 0.5) return nullptr;
-        const auto m = static_cast<long long>(scaled + 0.5);
-        if (m == 0 || std::fabs(scaled - static_cast<double>(m)) > static_cast<double>(m) * 2.5e-16) continue;
-        if (k > 5 && static_cast<double>(m) < PowersOfTen[k - 5]) return nullptr; // below 0.00001: scientific
-        return PutScaled(at, m, k, point);
-    }
-    return nullptr;
+    constexpr double PlainFrom = 1e-5;
+    if (magnitude < PlainFrom) return nullptr;
+    char* end = mbus::ShortDecimal(at, magnitude);
+    if (!end || point == ".") return end;
+    char* dot = std::find(at, end, '.');
+    if (dot == end) return end;
+    std::memmove(dot + point.size(), dot + 1, static_cast<std::size_t>(end - dot - 1));
+    std::copy(point.begin(), point.end(), dot);
+    return end + point.size() - 1;
 }
 
 // Rounds once to 15 significant digits, "d.dddddddddddddde±x", then keeps
