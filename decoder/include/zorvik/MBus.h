@@ -210,24 +210,26 @@ struct Block {
     // Places are value-initialised all the same: their zeros, padding
     // included, take a few wide stores instead of one per member.
     Block() noexcept {} // NOLINT(modernize-use-equals-default): "= default" would bring the zero fill back
+    // The one-byte fields first, together, so that no padding lies between
+    // them and the wider ones.
     std::uint8_t DIF = 0;
-    ByteList DIFE;
     std::uint8_t VIF = 0;
-    std::string VIFString; // plain-text unit in reading order (sent last character first): one code point per byte, UTF-8
-    ByteList VIFE;
-    ByteList Value; // data bytes as received, low byte first for numbers
     ValueTypes VType = ValueTypes::vtInt;
-    TaggedValue varValue;
     std::uint8_t Valid = 0;
     std::uint8_t SummerTime = 0;
-    DescVIF DV{};
+    std::uint8_t LVAR = 0; // the length byte of variable-length data (data field 0xD), else 0
     DIF_BLOCK DB{};
-    DIFE_BLOCK DE{};
     std::int32_t VORLA_DB_CODE = 0;
+    ByteList DIFE;
+    std::string VIFString; // plain-text unit in reading order (sent last character first): one code point per byte, UTF-8
+    ByteList VIFStringBytes; // the plain-text unit's bytes as received
+    ByteList VIFE;
+    ByteList Value; // data bytes as received, low byte first for numbers
+    TaggedValue varValue;
+    DescVIF DV{};
+    DIFE_BLOCK DE{};
     double VORLA_MULT = 0;
     std::string VORLA_DESC;
-    ByteList VIFStringBytes; // the plain-text unit's bytes as received
-    std::uint8_t LVAR = 0;   // the length byte of variable-length data (data field 0xD), else 0
     BlockPlaces Places{};
 };
 
