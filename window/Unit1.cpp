@@ -16,7 +16,7 @@
 #include "FailureDetail.h"
 #include "FileTexts.h"
 #include "LogOrDump.h"
-#include "FieldView.h"
+#include "FieldTable.h"
 #include "Pointing.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
@@ -156,7 +156,7 @@ void TForm1::createControls() {
     records = new RecordTableModel(this);
     tabs = new QTabWidget(this);
     tabs->setObjectName(QStringLiteral("tabs"));
-    fieldView = new FieldView(this);
+    fieldView = new FieldTable(this);
     fieldView->setObjectName(QStringLiteral("fieldView"));
     historyView = new HistoryView(notify, this);
     lblByte = NewLabel("lblByte", QString(), this);

@@ -17,7 +17,7 @@
 #include <optional>
 
 class DumpEdit;
-class FieldView;
+class FieldTable;
 class FileCommands;
 class FrameListPane;
 class HistoryView;
@@ -117,7 +117,7 @@ private:
     QLabel* lbl5 = nullptr;
     RecordTableModel* records = nullptr;
     QTabWidget* tabs = nullptr;     // the record table and the field view
-    FieldView* fieldView = nullptr;
+    FieldTable* fieldView = nullptr;
     HistoryView* historyView = nullptr; // a meter of the open log over time
     QLabel* lblByte = nullptr;      // the field and meaning of the byte the mouse points at in mmo2
     QLabel* lblWarning = nullptr;   // what the header says that a meter's answer should not; hidden when nothing

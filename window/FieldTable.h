@@ -32,10 +32,10 @@ private:
     int marked_ = -1;
 };
 
-class FieldView : public QTableView {
+class FieldTable : public QTableView {
     Q_OBJECT
 public:
-    explicit FieldView(QWidget* parent = nullptr);
+    explicit FieldTable(QWidget* parent = nullptr);
 
     void setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes);
     void clear();

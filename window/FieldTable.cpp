@@ -1,4 +1,4 @@
-#include "FieldView.h"
+#include "FieldTable.h"
 
 #include "ExplainFormat.h"
 #include "Pointing.h"
@@ -54,7 +54,7 @@ QVariant FieldTableModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTableModel(this)) {
+FieldTable::FieldTable(QWidget* parent) : QTableView(parent), model_(new FieldTableModel(this)) {
     setModel(model_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -70,26 +70,26 @@ FieldView::FieldView(QWidget* parent) : QTableView(parent), model_(new FieldTabl
 // Column widths are measured when the view is shown, from the rows in view:
 // while it hides behind the record table, measuring would cost every
 // analysis the most of its time for nothing.
-void FieldView::setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
+void FieldTable::setFields(const mbus::FieldMap& map, std::span<const std::uint8_t> bytes) {
     model_->setFields(map, {bytes.begin(), bytes.end()});
     columnsMeasured_ = false;
     if (isVisible()) measureColumns();
 }
 
-void FieldView::showEvent(QShowEvent* event) {
+void FieldTable::showEvent(QShowEvent* event) {
     QTableView::showEvent(event);
     if (!columnsMeasured_) measureColumns();
 }
 
 // The meaning, last, takes the rest of the width.
-void FieldView::measureColumns() {
+void FieldTable::measureColumns() {
     columnsMeasured_ = true;
     for (const int column : {Offset, Hex, Name}) resizeColumnToContents(column);
 }
 
-void FieldView::clear() { model_->setFields({}, {}); }
+void FieldTable::clear() { model_->setFields({}, {}); }
 
-int FieldView::rowOfByte(int offset) const {
+int FieldTable::rowOfByte(int offset) const {
     const std::vector<mbus::Field>& fields = model_->fields();
     const auto at = std::find_if(fields.begin(), fields.end(), [offset](const mbus::Field& field) {
         return offset >= 0 && static_cast<std::size_t>(offset) >= field.offset &&
@@ -98,12 +98,12 @@ int FieldView::rowOfByte(int offset) const {
     return at == fields.end() ? -1 : static_cast<int>(at - fields.begin());
 }
 
-const mbus::Field* FieldView::field(int row) const {
+const mbus::Field* FieldTable::field(int row) const {
     const std::vector<mbus::Field>& fields = model_->fields();
     return row >= 0 && static_cast<std::size_t>(row) < fields.size() ? &fields[static_cast<std::size_t>(row)] : nullptr;
 }
 
-void FieldView::markRow(int row) {
+void FieldTable::markRow(int row) {
     model_->setMarkedRow(row);
     if (row >= 0) scrollTo(model_->index(row, 0));
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-class FieldViewTest : public WindowTest {
+class FieldTableTest : public WindowTest {
 protected:
     QTableView& fieldView() { return Child<QTableView>("fieldView"); }
     QLabel& lblByte() { return Child<QLabel>("lblByte"); }
@@ -47,7 +47,7 @@ protected:
     }
 };
 
-TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
+TEST_F(FieldTableTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
     Analyse(Sample());
     PointAt(QStringLiteral("65 08"));
     EXPECT_EQ(lblByte().text(), "смещение 60 (от 0) из 121 · 7: данные — значение 21.49 гр.С (2149 × 0.01)");
@@ -71,7 +71,7 @@ TEST_F(FieldViewTest, PointingAtAByteTellsItsFieldAndMarksItsRecord) {
 }
 
 // The line under the dump and «Поля кадра» write numbers as the table does.
-TEST_F(FieldViewTest, MeaningsTakeTheDecimalMarkOfTheRegionalSettings) {
+TEST_F(FieldTableTest, MeaningsTakeTheDecimalMarkOfTheRegionalSettings) {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     Analyse(Sample());
@@ -84,7 +84,7 @@ TEST_F(FieldViewTest, MeaningsTakeTheDecimalMarkOfTheRegionalSettings) {
     QLocale::setDefault(saved);
 }
 
-TEST_F(FieldViewTest, EditingTheDumpForgetsWhereTheBytesWere) {
+TEST_F(FieldTableTest, EditingTheDumpForgetsWhereTheBytesWere) {
     Analyse(Sample());
     mmo2().moveCursor(QTextCursor::Start);
     QTest::keyClicks(&mmo2(), "68 ");
@@ -93,7 +93,7 @@ TEST_F(FieldViewTest, EditingTheDumpForgetsWhereTheBytesWere) {
     EXPECT_TRUE(HighlightedTexts().isEmpty());
 }
 
-TEST_F(FieldViewTest, TheFieldViewListsEveryFieldAndLightsTheSelectedOnes) {
+TEST_F(FieldTableTest, TheFieldTableListsEveryFieldAndLightsTheSelectedOnes) {
     Analyse(Sample());
     QAbstractItemModel& fields = *fieldView().model();
     ASSERT_EQ(fields.rowCount(), 75);
@@ -111,7 +111,7 @@ TEST_F(FieldViewTest, TheFieldViewListsEveryFieldAndLightsTheSelectedOnes) {
     EXPECT_EQ(mmo2().textCursor().position(), mmo2().toPlainText().indexOf(u"17 43 26 09"));
 }
 
-TEST_F(FieldViewTest, ARejectedFrameShowsItsFieldsUpToTheFailure) {
+TEST_F(FieldTableTest, ARejectedFrameShowsItsFieldsUpToTheFailure) {
     QString dump = Sample();
     dump.replace(QStringLiteral("00 00 71 16"), QStringLiteral("00 00 70 16"));
     Analyse(dump);
