@@ -68,7 +68,7 @@ private:
     void AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const;
     void AppendReport(std::string& out, const Analysis& analysis, const DumpPlace& place);
     void AppendAccepted(std::string& out, const Analysis& analysis, const DumpPlace& place);
-    void AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place);
+    void AppendFields(OutputCursor& out, const Analysis& analysis, const DumpPlace& place);
     void AppendPlaceHeading(std::string& out, const DumpPlace& place);
 
     OutputFormat format_;

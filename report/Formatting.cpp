@@ -377,4 +377,24 @@ QString VisibleControls(QStringView text) {
     return visible;
 }
 
+void AppendVisibleControls(OutputCursor& out, std::string_view utf8) {
+    const auto escape = [&out](std::uint8_t code) {
+        char* at = out.Room(4);
+        at = std::copy_n("\\x", 2, at);
+        out.Advance(mbus::HexPairAt(at, code));
+    };
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        const auto byte = static_cast<std::uint8_t>(utf8[k]);
+        const auto next = static_cast<std::uint8_t>(k + 1 < utf8.size() ? utf8[k + 1] : 0);
+        if (byte < 0x20 || byte == 0x7F) {
+            escape(byte);
+        } else if (byte == 0xC2 && next >= 0x80 && next < 0xA0) {
+            escape(next);
+            ++k;
+        } else {
+            out.Put(static_cast<char>(byte));
+        }
+    }
+}
+
 } // namespace report
