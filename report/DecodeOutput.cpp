@@ -69,7 +69,7 @@ void DecodeOutput::AppendReport(std::string& out, const Analysis& analysis, cons
     if (!analysis.dump) return; // refused: nothing but in JSON
     switch (format_) {
     case OutputFormat::Text:
-        AppendPlaceHeading(out, place);
+        out += PlaceHeading(place);
         AppendUtf8(out, analysis.ByteCountLine() + QLatin1Char('\n'));
         break;
     case OutputFormat::Tsv:
@@ -96,7 +96,7 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
         break;
     }
     case OutputFormat::Text:
-        AppendPlaceHeading(out, place);
+        out += PlaceHeading(place);
         textWriter_.Append(out, *analysis.decoder);
         break;
     case OutputFormat::Explain: break; // written through the cursor
@@ -104,21 +104,22 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
 }
 
 void DecodeOutput::AppendFields(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) {
-    out.AppendToString([&](std::string& text) { AppendPlaceHeading(text, place); });
+    out.Put(PlaceHeading(place));
     AppendExplainText(out, analysis.dump->Bytes(), analysis.decoder ? &*analysis.decoder : nullptr);
 }
 
 // What stands before a frame's text report: a blank line after the frame
 // before, and where the frame came from: "[a.txt, line 3, byte 120]".
-void DecodeOutput::AppendPlaceHeading(std::string& out, const DumpPlace& place) {
-    if (wroteFrame_) out += '\n';
+std::string DecodeOutput::PlaceHeading(const DumpPlace& place) {
+    std::string heading(wroteFrame_ ? "\n" : "");
     wroteFrame_ = true;
     std::string where; // UTF-8 straight away: this is written for every frame of a batch
     const auto add = [&where](std::string_view part) { where.append(where.empty() ? "[" : ", ").append(part); };
     if (!place.file.isEmpty()) add(VisibleControls(place.file).toStdString());
     if (place.line > 0) add("line " + std::to_string(place.line));
     if (place.byte >= 0) add("byte " + std::to_string(place.byte));
-    if (!where.empty()) out.append(where).append("]\n");
+    if (!where.empty()) heading.append(where).append("]\n");
+    return heading;
 }
 
 QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {

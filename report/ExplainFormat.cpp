@@ -61,8 +61,9 @@ QString PointedByteText(int offset, int bytesRead, const mbus::Field* field, con
 }
 
 // One walk of the field map keeps each field's name and meaning, one after
-// the other in one text, while the columns' widths are found; then each line
-// is written through the cursor, its hex straight from the frame's bytes.
+// the other in one text, while the columns' widths are found. Then each line
+// is laid out in blanks and its cells written at their columns, its hex
+// straight from the frame's bytes.
 void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
     struct Line {
         std::size_t offset;
@@ -74,7 +75,7 @@ void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, c
     cells.reserve(ExplainRoom);
     std::vector<Line> lines;
     lines.reserve(ExplainLines);
-    std::size_t offsetWidth = 0, hexWidth = 0, nameWidth = 0;
+    std::size_t lastOffset = 0, hexWidth = 0, nameWidth = 0;
     {
         OutputCursor cell(cells);
         mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
@@ -87,36 +88,30 @@ void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, c
             else AppendVisibleControls(cell, field.meaning);
             const std::size_t nameCharacters = CharacterCount(field.name);
             lines.push_back({field.offset, fieldBytes, field.name.size(), cell.Position() - meaningStart, nameCharacters});
-            offsetWidth = std::max(offsetWidth, DecimalDigitCount(field.offset));
+            lastOffset = std::max(lastOffset, field.offset);
             hexWidth = std::max(hexWidth, std::min(HexSize(fieldBytes), WidestHexColumn));
             nameWidth = std::max(nameWidth, nameCharacters);
         });
     }
+    const std::size_t offsetWidth = DecimalDigitCount(lastOffset);
     const char* cell = cells.data();
-    // Blanks after a cell up to the column's width and the two between columns.
-    const auto pad = [](char* at, std::size_t shown, std::size_t width) {
-        const std::size_t blanks = std::max(shown, width) - shown + 2;
-        return std::fill_n(at, blanks, ' ');
-    };
     for (const Line& line : lines) {
-        const std::size_t hexSize = HexSize(line.bytes);
-        char* at = out.Room(offsetWidth + std::max(hexSize, hexWidth) + std::max(line.nameCharacters, nameWidth) +
-                               line.nameSize + line.meaningSize + 7);
-        const std::size_t offsetDigits = DecimalDigitCount(line.offset);
-        at = std::fill_n(at, offsetWidth - offsetDigits, ' ');
-        at = std::to_chars(at, at + offsetDigits, line.offset).ptr;
-        at = std::fill_n(at, 2, ' ');
-        for (std::size_t k = 0; k < line.bytes.size(); ++k) {
-            if (k > 0) *at++ = ' ';
-            at = mbus::HexPairAt(at, line.bytes[k]);
-        }
-        at = pad(at, hexSize, hexWidth);
-        at = std::copy_n(cell, line.nameSize, at);
-        at = pad(at, line.nameCharacters, nameWidth);
-        at = std::copy_n(cell + line.nameSize, line.meaningSize, at);
-        *at++ = '\n';
+        // Each column starts two blanks after the widest cell before it, or after this line's own when wider.
+        const std::size_t hexColumn = offsetWidth + 2;
+        const std::size_t nameColumn = hexColumn + std::max(HexSize(line.bytes), hexWidth) + 2;
+        const std::size_t meaningColumn = nameColumn + line.nameSize + std::max(line.nameCharacters, nameWidth) -
+                                          line.nameCharacters + 2;
+        const std::size_t size = meaningColumn + line.meaningSize + 1;
+        char* const at = out.Room(size);
+        std::fill_n(at, size, ' ');
+        std::to_chars(at + offsetWidth - DecimalDigitCount(line.offset), at + offsetWidth, line.offset);
+        char* hex = at + hexColumn;
+        for (std::uint8_t b : line.bytes) hex = mbus::HexPairAt(hex, b) + 1; // the blank after it stays
+        std::copy_n(cell, line.nameSize, at + nameColumn);
+        std::copy_n(cell + line.nameSize, line.meaningSize, at + meaningColumn);
+        at[size - 1] = '\n';
         cell += line.nameSize + line.meaningSize;
-        out.Advance(at);
+        out.Advance(at + size);
     }
 }
 
