@@ -60,14 +60,16 @@ TokenDigits DigitsOfWord(const char* text, qsizetype start, qsizetype end) {
 FrameFinder::FrameFinder(Sink sink) : sink_(std::move(sink)) {}
 
 // The bytes go straight into the two lists, sized beforehand for the most a
-// line can hold (a byte per character). Almost every token of a log is two
+// line can hold: a byte for every two characters, as every token but the
+// last is followed by a separator. Almost every token of a log is two
 // hex digits before a separator or the line's end: such a token is read at
 // once, with the separator after it; any other word is found whole and then
 // judged.
 void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
     runs_.clear();
-    bytes_.resize(static_cast<std::size_t>(line.size()));
-    offsets_.resize(static_cast<std::size_t>(line.size()));
+    const auto most = static_cast<std::size_t>(line.size() + 1) / 2;
+    bytes_.resize(most);
+    offsets_.resize(most);
     std::uint8_t* byte = bytes_.data();
     qint64* byteOffset = offsets_.data();
     const auto count = [&] { return static_cast<std::size_t>(byte - bytes_.data()); };
