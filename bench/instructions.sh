@@ -66,28 +66,41 @@ done
 for set in sample real; do
   "$build/bench/frame_lines" "$frames" "$set" > "$work/few.txt"
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
-  # JSON without the field map is a record document like the other formats;
-  # with --fields it carries the map that explains every byte (some 11,200
-  # bytes of the sample's 17,450), and explain writes the same map for people
-  # in one walk: some 9,000 bytes and 77 lines a frame, each field's cells
-  # kept once until the columns' widths are known (explain was 916,000 when
-  # its lines were built as QString).
-  for case in "-f json:30000" "-f json --fields:56000" "-f explain:85000" "-f tsv:30000" "-f text:41000"; do
+  # JSON without the field map is a record document like the other formats:
+  # some 7,400 bytes and 16 records of 30 members each for the sample, of
+  # which the writing is some 21,000 instructions and reading and decoding
+  # the dump 7,000 (the aim of 20,000 is not reached: each member is already
+  # one check for room and a copy of its name). With --fields it carries the
+  # map that explains every byte (some 11,200 bytes of the sample's 17,450),
+  # walked by the decoder for some 11,000 more. Explain writes the same map
+  # for people in one walk: some 9,000 bytes and 77 lines a frame, each
+  # field's name and meaning kept once until the columns' widths are known,
+  # then every line laid out in blanks and its cells written at their columns
+  # through the run's cursor, its hex straight from the frame's bytes (78,500
+  # while its cells went through std::string appends and a meaning quoting
+  # the frame through QString; 916,000 when its lines were built as QString).
+  # Of its 54,000, reading and decoding the dump are some 7,000 and the
+  # decoder's walk that names and explains the fields some 17,000 (the aim of
+  # 50,000 is not reached: the rest is a name and a meaning kept and copied
+  # for each of 75 fields, and the names' characters counted for the column).
+  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:41000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")
     report "zorvik-decode --lines $options, $set" frame "$frames" "$few" "$many" "${case##*:}"
     [ "$options" = "-f tsv" ] && lines_tsv=$per_unit
   done
-  # --find reads the same lines as a log: finding each frame in the text, by
-  # a token reader that spends some 40 instructions a byte where the dump
-  # reader spends 7, and reading each frame's header for the ID and time
-  # columns its rows carry, may cost at most 17,000 instructions more than
-  # reading one dump a line (21,500 more, without those columns, while each
-  # frame was written out as hex and read again).
+  # --find reads the same lines as a log: its token reader classes each
+  # character once and reads the common two-digit token with its separator at
+  # once, some 12 instructions a byte where the dump reader spends 7, and an
+  # accepted frame's ID comes from its decoder. What a found frame costs
+  # beyond that (its bytes and place handed over, the byte, time and ID
+  # columns) leaves --find at most 3,200 instructions above reading one dump
+  # a line (3,100 for the sample, 2,850 for the real-looking frames; 17,000
+  # while the reader spent 40 a byte and the header was read again for the ID).
   few=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/few.txt")
   many=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/many.txt")
-  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 17000))"
+  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 3200))"
 done
 
 # Memory: a record, a decoder holding the sample answer, and the peak of a

@@ -32,6 +32,14 @@ bool IsBlank(QByteArrayView line) {
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
+// The ID of the meter that sent a frame found in a log: an accepted frame's
+// decoder has read its header already; a rejected one's is read apart.
+std::optional<std::int32_t> MeterId(const report::Analysis& analysis, QByteArrayView frame) {
+    if (analysis.Accepted()) return analysis.decoder->IDNumber();
+    const std::optional<report::MeterHeader> header = report::ReadMeterHeader(frame);
+    return header ? std::optional(header->meter.id) : std::nullopt;
+}
+
 std::string Reserved(std::size_t capacity) {
     std::string text;
     text.reserve(capacity);
@@ -142,9 +150,8 @@ void DecodeRun::FindFrames(QIODevice& device, const QString& file) {
     bool found = false;
     report::FrameFinder finder([&](report::FoundFrame&& frame) {
         found = true;
-        const std::optional<report::MeterHeader> header = report::ReadMeterHeader(frame.bytes);
-        Report(report::Analyse(report::ByteSpan(frame.bytes), locale_), {},
-               {file, frame.line, frame.position, frame.stamp, header ? std::optional(header->meter.id) : std::nullopt});
+        const report::Analysis analysis = report::Analyse(report::ByteSpan(frame.bytes), locale_);
+        Report(analysis, {}, {file, frame.line, frame.position, frame.stamp, MeterId(analysis, frame.bytes)});
     });
     report::LineReader reader(device, report::DumpLimit);
     while (const std::optional<report::LineReader::Line> line = reader.Next()) {

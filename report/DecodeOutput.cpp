@@ -33,10 +33,14 @@ void DecodeOutput::AppendHeading(OutputCursor& out, const PlaceColumns& columns)
     if (format_ == OutputFormat::Tsv) out.Put(TsvHeading(columns.file, columns.line, columns.byte));
 }
 
-// JSON is written through the cursor; the other formats append to the
-// string as it stands.
+// JSON and explain are written through the cursor; the other formats
+// append to the string as it stands.
 void DecodeOutput::AppendAnalysis(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) {
     if (format_ == OutputFormat::Json) return AppendJson(out, analysis, place);
+    if (format_ == OutputFormat::Explain) {
+        if (analysis.dump) AppendFields(out, analysis, place);
+        return;
+    }
     out.AppendToString([&](std::string& text) { AppendReport(text, analysis, place); });
 }
 
@@ -51,7 +55,8 @@ void DecodeOutput::AppendRefused(OutputCursor& out, std::string_view message, co
 void DecodeOutput::AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const {
     const std::string file = place.file.toStdString();
     const std::string time = place.time.toStdString();
-    const std::string id = place.id ? IdText(*place.id).toStdString() : std::string();
+    std::string id;
+    if (place.id) AppendIdText(id, *place.id);
     using Text = std::optional<std::string_view>;
     const JsonSource source{file, place.line, place.byte, place.time.isEmpty() ? std::nullopt : Text(time),
                             place.id ? Text(id) : std::nullopt};
@@ -64,12 +69,12 @@ void DecodeOutput::AppendReport(std::string& out, const Analysis& analysis, cons
     if (!analysis.dump) return; // refused: nothing but in JSON
     switch (format_) {
     case OutputFormat::Text:
-        AppendPlaceHeading(out, place);
+        out += PlaceHeading(place);
         AppendUtf8(out, analysis.ByteCountLine() + QLatin1Char('\n'));
         break;
-    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
     case OutputFormat::Tsv:
-    case OutputFormat::Json: break;
+    case OutputFormat::Json:
+    case OutputFormat::Explain: break; // written through the cursor
     }
 }
 
@@ -82,37 +87,39 @@ void DecodeOutput::AppendAccepted(std::string& out, const Analysis& analysis, co
         if (place.line > 0) lead.append(std::to_string(place.line)).append(1, '\t');
         if (place.byte >= 0) {
             lead.append(std::to_string(place.byte)).append(1, '\t');
-            lead.append(VisibleControls(place.time).toStdString()).append(1, '\t');
-            if (place.id) lead.append(IdText(*place.id).toStdString());
+            if (!place.time.isEmpty()) lead.append(VisibleControls(place.time).toStdString());
+            lead += '\t';
+            if (place.id) AppendIdText(lead, *place.id);
             lead += '\t';
         }
         AppendTsvRows(out, *analysis.decoder, style_, lead);
         break;
     }
     case OutputFormat::Text:
-        AppendPlaceHeading(out, place);
+        out += PlaceHeading(place);
         textWriter_.Append(out, *analysis.decoder);
         break;
-    case OutputFormat::Explain: AppendFields(out, analysis, place); break;
+    case OutputFormat::Explain: break; // written through the cursor
     }
 }
 
-void DecodeOutput::AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place) {
-    AppendPlaceHeading(out, place);
+void DecodeOutput::AppendFields(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) {
+    out.Put(PlaceHeading(place));
     AppendExplainText(out, analysis.dump->Bytes(), analysis.decoder ? &*analysis.decoder : nullptr);
 }
 
 // What stands before a frame's text report: a blank line after the frame
 // before, and where the frame came from: "[a.txt, line 3, byte 120]".
-void DecodeOutput::AppendPlaceHeading(std::string& out, const DumpPlace& place) {
-    if (wroteFrame_) out += '\n';
+std::string DecodeOutput::PlaceHeading(const DumpPlace& place) {
+    std::string heading(wroteFrame_ ? "\n" : "");
     wroteFrame_ = true;
     std::string where; // UTF-8 straight away: this is written for every frame of a batch
     const auto add = [&where](std::string_view part) { where.append(where.empty() ? "[" : ", ").append(part); };
     if (!place.file.isEmpty()) add(VisibleControls(place.file).toStdString());
     if (place.line > 0) add("line " + std::to_string(place.line));
     if (place.byte >= 0) add("byte " + std::to_string(place.byte));
-    if (!where.empty()) out.append(where).append("]\n");
+    if (!where.empty()) heading.append(where).append("]\n");
+    return heading;
 }
 
 QByteArray OneDumpOutput(const Analysis& analysis, OutputFormat format) {

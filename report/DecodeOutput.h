@@ -68,8 +68,8 @@ private:
     void AppendJson(OutputCursor& out, const Analysis& analysis, const DumpPlace& place) const;
     void AppendReport(std::string& out, const Analysis& analysis, const DumpPlace& place);
     void AppendAccepted(std::string& out, const Analysis& analysis, const DumpPlace& place);
-    void AppendFields(std::string& out, const Analysis& analysis, const DumpPlace& place);
-    void AppendPlaceHeading(std::string& out, const DumpPlace& place);
+    void AppendFields(OutputCursor& out, const Analysis& analysis, const DumpPlace& place);
+    std::string PlaceHeading(const DumpPlace& place);
 
     OutputFormat format_;
     JsonFields fields_;

@@ -1,6 +1,7 @@
 #include "ExplainFormat.h"
 
 #include "Formatting.h"
+#include "OutputCursor.h"
 
 #include <QRegularExpression>
 
@@ -31,6 +32,9 @@ std::size_t DecimalDigitCount(std::size_t n) {
     return digits;
 }
 
+// A run of bytes in hex: a pair of digits a byte, a blank between pairs.
+std::size_t HexSize(std::span<const std::uint8_t> bytes) { return bytes.empty() ? 0 : 3 * bytes.size() - 1; }
+
 // Room for the cells and lines of nearly every frame, taken once.
 constexpr std::size_t ExplainRoom = 8 * 1024;
 constexpr std::size_t ExplainLines = 128;
@@ -56,59 +60,58 @@ QString PointedByteText(int offset, int bytesRead, const mbus::Field* field, con
     return where + QString::fromStdString(field->name) + QStringLiteral(" — ") + FieldMeaningText(*field, locale);
 }
 
-void AppendExplainText(std::string& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
-    // Each field's cells are kept, one after the other, in one text while
-    // the columns' widths are found; then the lines are written.
+// One walk of the field map keeps each field's name and meaning, one after
+// the other in one text, while the columns' widths are found. Then each line
+// is laid out in blanks and its cells written at their columns, its hex
+// straight from the frame's bytes.
+void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted) {
     struct Line {
         std::size_t offset;
-        std::size_t hexSize, nameSize, meaningSize; // the cells' sizes in `cells`, in this order
+        std::span<const std::uint8_t> bytes;
+        std::size_t nameSize, meaningSize; // the cells' sizes in `cells`, in this order
         std::size_t nameCharacters;
     };
     std::string cells;
     cells.reserve(ExplainRoom);
     std::vector<Line> lines;
     lines.reserve(ExplainLines);
-    std::size_t offsetWidth = 0, hexWidth = 0, nameWidth = 0;
-    mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
-        const std::span<const std::uint8_t> fieldBytes = mbus::FieldBytes(bytes, field.offset, field.size);
-        const std::size_t hexSize = fieldBytes.empty() ? 0 : 3 * fieldBytes.size() - 1;
-        const std::size_t hexStart = cells.size();
-        cells.resize(hexStart + hexSize + 1); // a blank after each pair, the last one cut off below
-        char* at = cells.data() + hexStart;
-        for (std::uint8_t b : fieldBytes) {
-            at = mbus::HexPairAt(at, b);
-            *at++ = ' ';
-        }
-        cells.resize(hexStart + hexSize);
-        cells += field.name;
-        const std::size_t meaningStart = cells.size();
-        if (field.mismatch) cells += FailurePrefix;
-        // The program's own words hold no control character; the frame's texts may.
-        if (field.ownWords) cells += field.meaning;
-        else cells += VisibleControls(QString::fromUtf8(field.meaning.data(), static_cast<qsizetype>(field.meaning.size()))).toStdString();
-        const std::size_t nameCharacters = CharacterCount(field.name);
-        lines.push_back({field.offset, hexSize, field.name.size(), cells.size() - meaningStart, nameCharacters});
-        offsetWidth = std::max(offsetWidth, DecimalDigitCount(field.offset));
-        hexWidth = std::max(hexWidth, std::min(hexSize, WidestHexColumn));
-        nameWidth = std::max(nameWidth, nameCharacters);
-    });
-    std::string_view rest = cells;
-    const auto next = [&rest](std::size_t size) {
-        const std::string_view cell = rest.substr(0, size);
-        rest.remove_prefix(size);
-        return cell;
-    };
-    // Blanks after a cell up to the column's width and the two between columns.
-    const auto pad = [&out](std::size_t shown, std::size_t width) { out.append(std::max(shown, width) - shown + 2, ' '); };
+    std::size_t lastOffset = 0, hexWidth = 0, nameWidth = 0;
+    {
+        OutputCursor cell(cells);
+        mbus::WalkFields(bytes, accepted, [&](const mbus::FieldView& field) {
+            const std::span<const std::uint8_t> fieldBytes = mbus::FieldBytes(bytes, field.offset, field.size);
+            cell.Put(field.name);
+            const std::size_t meaningStart = cell.Position();
+            if (field.mismatch) cell.Put(FailurePrefix);
+            // The program's own words hold no control character; the frame's texts may.
+            if (field.ownWords) cell.Put(field.meaning);
+            else AppendVisibleControls(cell, field.meaning);
+            const std::size_t nameCharacters = CharacterCount(field.name);
+            lines.push_back({field.offset, fieldBytes, field.name.size(), cell.Position() - meaningStart, nameCharacters});
+            lastOffset = std::max(lastOffset, field.offset);
+            hexWidth = std::max(hexWidth, std::min(HexSize(fieldBytes), WidestHexColumn));
+            nameWidth = std::max(nameWidth, nameCharacters);
+        });
+    }
+    const std::size_t offsetWidth = DecimalDigitCount(lastOffset);
+    const char* cell = cells.data();
     for (const Line& line : lines) {
-        char digits[24];
-        const std::size_t offsetDigits = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, line.offset).ptr - digits);
-        out.append(offsetWidth - offsetDigits, ' ').append(digits, offsetDigits).append(2, ' ');
-        out += next(line.hexSize); // ASCII: one character a byte
-        pad(line.hexSize, hexWidth);
-        out += next(line.nameSize);
-        pad(line.nameCharacters, nameWidth);
-        out.append(next(line.meaningSize)).append(1, '\n');
+        // Each column starts two blanks after the widest cell before it, or after this line's own when wider.
+        const std::size_t hexColumn = offsetWidth + 2;
+        const std::size_t nameColumn = hexColumn + std::max(HexSize(line.bytes), hexWidth) + 2;
+        const std::size_t meaningColumn = nameColumn + line.nameSize + std::max(line.nameCharacters, nameWidth) -
+                                          line.nameCharacters + 2;
+        const std::size_t size = meaningColumn + line.meaningSize + 1;
+        char* const at = out.Room(size);
+        std::fill_n(at, size, ' ');
+        std::to_chars(at + offsetWidth - DecimalDigitCount(line.offset), at + offsetWidth, line.offset);
+        char* hex = at + hexColumn;
+        for (std::uint8_t b : line.bytes) hex = mbus::HexPairAt(hex, b) + 1; // the blank after it stays
+        std::copy_n(cell, line.nameSize, at + nameColumn);
+        std::copy_n(cell + line.nameSize, line.meaningSize, at + meaningColumn);
+        at[size - 1] = '\n';
+        cell += line.nameSize + line.meaningSize;
+        out.Advance(at + size);
     }
 }
 

@@ -2,6 +2,8 @@
 // zorvik-decode's "explain" format: every field of the frame on its own line,
 // in columns: offset, the field's bytes in hex, its name and what it means.
 
+#include "OutputCursor.h"
+
 #include <zorvik/FieldMap.h>
 
 #include <QLocale>
@@ -33,6 +35,6 @@ namespace report {
 // failing field is its last line, its meaning saying what was expected and
 // what was found. Control characters from the frame (in a plain-text unit or
 // a text value) are written as \xNN, so that no meter can drive the terminal.
-void AppendExplainText(std::string& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted);
+void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, const mbus::TMbusHelper* accepted);
 
 } // namespace report

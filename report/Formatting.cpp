@@ -353,4 +353,35 @@ QString VisibleControls(QStringView text) {
     return visible;
 }
 
+// Runs of characters without a control are copied whole.
+void AppendVisibleControls(OutputCursor& out, std::string_view utf8) {
+    const auto escape = [&out](std::uint8_t code) {
+        char* at = out.Room(4);
+        at = std::copy_n("\\x", 2, at);
+        out.Advance(mbus::HexPairAt(at, code));
+    };
+    // A control character's first byte; C2 also begins the characters from U+00A0 to U+00BF.
+    const auto mayBeControl = [](char c) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        return byte < 0x20 || byte == 0x7F || byte == 0xC2;
+    };
+    while (!utf8.empty()) {
+        const auto plain = static_cast<std::size_t>(std::find_if(utf8.begin(), utf8.end(), mayBeControl) - utf8.begin());
+        out.Put(utf8.substr(0, plain));
+        utf8.remove_prefix(plain);
+        if (utf8.empty()) break;
+        const auto byte = static_cast<std::uint8_t>(utf8[0]);
+        const auto next = static_cast<std::uint8_t>(utf8.size() > 1 ? utf8[1] : 0);
+        if (byte != 0xC2) {
+            escape(byte);
+        } else if (next >= 0x80 && next < 0xA0) {
+            escape(next);
+            utf8.remove_prefix(1);
+        } else {
+            out.Put(utf8[0]);
+        }
+        utf8.remove_prefix(1);
+    }
+}
+
 } // namespace report

@@ -97,5 +97,8 @@ void AppendWindows1251(std::string& out, std::string_view bytes);
 // can neither drive a terminal nor break a line or a cell; other characters,
 // the backslash among them, stay as they are.
 [[nodiscard]] QString VisibleControls(QStringView text);
+// The same for UTF-8 text, appended as it is read: U+0080 to U+009F are the
+// two bytes C2 80 to C2 9F.
+void AppendVisibleControls(OutputCursor& out, std::string_view utf8);
 
 } // namespace report

@@ -18,10 +18,6 @@ constexpr auto CharacterClasses = HexCharacterClasses<256>(" \t\r\v\f,;");
 
 std::int8_t ClassOf(char c) { return CharacterClasses[static_cast<unsigned char>(c)]; }
 
-bool AllHex(QByteArrayView word) {
-    return std::all_of(word.begin(), word.end(), [](char c) { return ClassOf(c) >= 0; });
-}
-
 // Start, L, L, start (EN 13757-2): L counts C, A, CI and the data, so at least 3.
 using mbus::FramingBytes;
 using mbus::StartByte;
@@ -38,48 +34,82 @@ bool IsFrameStart(const std::vector<std::uint8_t>& bytes, std::size_t at, std::s
     return at + StartBytes <= end && AgreesWithStart(bytes.data() + at, StartBytes);
 }
 
-} // namespace
-
-FrameFinder::FrameFinder(Sink sink) : sink_(std::move(sink)) {}
+// Where the hex digits of a byte token stand, and how many there are: one,
+// or an even number. A word that is no byte token has none.
+struct TokenDigits {
+    qsizetype at = 0;
+    qsizetype count = 0;
+};
 
 // A byte token is one or two hex digits, "0x" and one or two, or an even
 // number of hex digits written together. Any other word, a time stamp
 // included, ends a run of bytes.
+TokenDigits DigitsOfWord(const char* text, qsizetype start, qsizetype end) {
+    const auto allHex = [text](qsizetype from, qsizetype to) {
+        return std::all_of(text + from, text + to, [](char c) { return ClassOf(c) >= 0; });
+    };
+    const qsizetype size = end - start;
+    if (size > 2 && size <= 4 && text[start] == '0' && (text[start + 1] == 'x' || text[start + 1] == 'X'))
+        return allHex(start + 2, end) ? TokenDigits{start + 2, size - 2} : TokenDigits{};
+    if (size > 2 && size % 2 != 0) return {};
+    return allHex(start, end) ? TokenDigits{start, size} : TokenDigits{};
+}
+
+} // namespace
+
+FrameFinder::FrameFinder(Sink sink) : sink_(std::move(sink)) {}
+
+// The bytes go straight into the two lists, sized beforehand for the most a
+// line can hold: a byte for every two characters, as every token but the
+// last is followed by a separator. Almost every token of a log is two
+// hex digits before a separator or the line's end: such a token is read at
+// once, with the separator after it; any other word is found whole and then
+// judged.
 void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
-    bytes_.clear();
-    offsets_.clear();
     runs_.clear();
+    const auto most = static_cast<std::size_t>(line.size() + 1) / 2;
+    bytes_.resize(most);
+    offsets_.resize(most);
+    std::uint8_t* byte = bytes_.data();
+    qint64* byteOffset = offsets_.data();
+    const auto count = [&] { return static_cast<std::size_t>(byte - bytes_.data()); };
     bool inRun = false;
-    for (qsizetype position = 0; position < line.size();) {
-        if (ClassOf(line[position]) == Separator) {
+    std::size_t runFrom = 0; // where the run of byte tokens being read began
+    const auto add = [&](std::int8_t high, std::int8_t low, qsizetype at) {
+        if (!inRun) runFrom = count();
+        inRun = true;
+        *byte++ = static_cast<std::uint8_t>(high << 4 | low);
+        *byteOffset++ = offset + at;
+    };
+    const auto endRun = [&] {
+        if (inRun) runs_.push_back({runFrom, count()});
+        inRun = false;
+    };
+    const char* const text = line.data();
+    const qsizetype size = line.size();
+    for (qsizetype position = 0; position < size;) {
+        const std::int8_t first = ClassOf(text[position]);
+        if (first == Separator) {
             ++position;
             continue;
         }
-        const qsizetype start = position;
-        while (position < line.size() && ClassOf(line[position]) != Separator) ++position;
-        QByteArrayView word = line.sliced(start, position - start);
-        qsizetype digitsAt = start;
-        if (word.size() > 2 && word.size() <= 4 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) {
-            word = word.sliced(2);
-            digitsAt += 2;
-        } else if (word.size() > 2 && word.size() % 2 != 0) {
-            word = {};
-        }
-        if (word.isEmpty() || !AllHex(word)) {
-            inRun = false;
+        const std::int8_t second = position + 1 < size ? ClassOf(text[position + 1]) : Separator;
+        if ((first | second) >= 0 && (position + 2 == size || ClassOf(text[position + 2]) == Separator)) {
+            add(first, second, position);
+            position += 3;
             continue;
         }
-        if (!inRun) runs_.push_back({bytes_.size(), bytes_.size()});
-        inRun = true;
-        const qsizetype digitsPerByte = word.size() == 1 ? 1 : 2;
-        for (qsizetype k = 0; k < word.size(); k += digitsPerByte) {
-            std::uint8_t value = 0;
-            for (qsizetype d = k; d < k + digitsPerByte; ++d) value = static_cast<std::uint8_t>(value << 4 | ClassOf(word[d]));
-            bytes_.push_back(value);
-            offsets_.push_back(offset + (k == 0 ? start : digitsAt + k));
-        }
-        runs_.back().end = bytes_.size();
+        const qsizetype start = position;
+        while (position < size && ClassOf(text[position]) != Separator) ++position;
+        const TokenDigits digits = DigitsOfWord(text, start, position);
+        if (digits.count == 0) endRun();
+        if (digits.count == 1) add(0, ClassOf(text[digits.at]), start);
+        for (qsizetype k = 0; k + 1 < digits.count; k += 2)
+            add(ClassOf(text[digits.at + k]), ClassOf(text[digits.at + k + 1]), k == 0 ? start : digits.at + k);
     }
+    endRun();
+    bytes_.resize(count());
+    offsets_.resize(count());
 }
 
 void FrameFinder::AddLine(QByteArrayView line, qint64 number, qint64 offset) {

@@ -5,6 +5,8 @@
 #include <zorvik/Meanings.h>
 #include <zorvik/Medium.h>
 
+#include <charconv>
+
 namespace report {
 
 std::optional<MeterHeader> ReadMeterHeader(QByteArrayView frame) {
@@ -25,7 +27,19 @@ std::optional<MeterHeader> ReadMeterHeader(QByteArrayView frame) {
     return header;
 }
 
-QString IdText(std::int32_t id) { return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0')); }
+QString IdText(std::int32_t id) {
+    std::string text;
+    AppendIdText(text, id);
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void AppendIdText(std::string& out, std::int32_t id) {
+    constexpr std::size_t Width = 8;
+    char digits[16];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, id).ptr - digits);
+    if (count < Width) out.append(Width - count, '0');
+    out.append(digits, count);
+}
 
 QString MediumText(std::uint8_t medium) {
     const std::string_view name = mbus::MediumName(medium);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace report {
 
@@ -34,6 +35,8 @@ struct MeterHeader {
 
 // The ID as the meter's label shows it: eight digits, leading zeros kept.
 [[nodiscard]] QString IdText(std::int32_t id);
+// The same appended as UTF-8, for the outputs that write it for every frame.
+void AppendIdText(std::string& out, std::int32_t id);
 // The medium's name, as the list of frames shows it.
 [[nodiscard]] QString MediumText(std::uint8_t medium);
 // "09264317 SVT, Тепло (расх. в обратке)"

@@ -172,10 +172,14 @@ TEST(VisibleControls, EveryControlCharacterAsAnEscape) {
         {QString(QChar(0)) + "a\tb\r\nc", "\\x00a\\x09b\\x0D\\x0Ac"},
         {"\x1b[31mPrimaryID: 999\x07", "\\x1B[31mPrimaryID: 999\\x07"},
         {QString(QChar(0x7F)) + QChar(0x85) + QChar(0x9F) + QChar(0xA0) + "ё", "\\x7F\\x85\\x9F" + QString(QChar(0xA0)) + "ё"},
+        {QString("«x»") + QChar(0x80) + "§" + QChar(0x1F), "«x»\\x80§\\x1F"},
     };
+    // The UTF-8 form, which explain writes, gives the same text.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(VisibleControls(c.text), c.visible);
+        EXPECT_EQ(WrittenText([&](OutputCursor& out) { AppendVisibleControls(out, c.text.toStdString()); }),
+                  c.visible.toStdString());
     }
 }
 
