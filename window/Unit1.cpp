@@ -434,7 +434,7 @@ void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText, c
 }
 
 void TForm1::showListedFrame(const report::FrameListEntry& frame) {
-    mmo2->setPlainText(report::FrameHex(frame.bytes));
+    mmo2->setPlainText(report::FrameHex(frame.Bytes()));
     analyse([this](const Notice& notice) { showErrorInLine(notice); });
 }
 
@@ -476,8 +476,8 @@ void TForm1::btn2Click() {
 // as the frames of a log.
 void TForm1::analyseReadFrame(const QByteArray& frame) {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    framesRead.append(report::ListEntry({framesRead.size() + 1, 0, now, frame}));
-    frameList->showFrames(text::FramesRead, framesRead);
+    framesRead.Add({framesRead.size() + 1, 0, now, frame});
+    frameList->showFrames(text::FramesRead, std::make_shared<const report::FrameList>(framesRead));
     frameList->show();
     mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
     btn1Click();
