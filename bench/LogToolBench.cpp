@@ -88,12 +88,13 @@ template <class Request> void TimeOrders(benchmark::State& state, const std::str
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         best = std::min(best, ms);
         state.SetIterationTime(ms / 1000);
+        state.counters["rows"] = model.rowCount();
         state.PauseTiming();
+        // Back to every row in the log's order, with no order left to work out.
+        model.setFrames(ManyRows());
         model.setFilter({});
-        model.sort(-1);
         state.ResumeTiming();
     }
-    state.counters["rows"] = model.rowCount();
     BestRuns()[label] = {best, ListBudgetMs};
 }
 

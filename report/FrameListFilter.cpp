@@ -129,10 +129,11 @@ std::vector<qint32> ShownRows(const FrameList& list, const FrameListOrder& order
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
     for (qint32 row : rows) keys.push_back(keyOf(list[row]));
+    // Ties left in the log's order make every key distinct, so the quicker unstable sort gives the stable order.
     if (order.descending)
-        std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return Before(b, a); });
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return Before(b, a) || (!Before(a, b) && a.row < b.row); });
     else
-        std::stable_sort(keys.begin(), keys.end(), Before);
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return Before(a, b) || (!Before(b, a) && a.row < b.row); });
     for (std::size_t k = 0; k < keys.size(); ++k) rows[k] = keys[k].row;
     return rows;
 }

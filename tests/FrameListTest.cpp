@@ -169,6 +169,10 @@ TEST_F(FrameListTest, CopiesTheSelectedRowsWithCaptionsAndTakesTheWidthItNeeds) 
 
     const auto& pane = Child<FrameListPane>();
     EXPECT_GE(pane.width(), pane.widthForAllColumns() - 1);
+    // The list takes the height the results leave: the records table keeps its ten rows, no more.
+    const int recordRow = lv1().verticalHeader()->defaultSectionSize();
+    EXPECT_GE(lv1().viewport()->height(), 10 * recordRow);
+    EXPECT_LT(lv1().viewport()->height(), 11 * recordRow);
 }
 
 TEST_F(FrameListTest, ComparingTwoMetersWarnsAndMoreThanTwoRowsAskWhichTwo) {

@@ -448,12 +448,15 @@ void TForm1::fitFrameList() {
     const int room = dumpRow->width() - dumpRow->handleWidth();
     const int width = std::min(remembered > 0 ? remembered : frameList->widthForAllColumns(), room * 3 / 4);
     dumpRow->setSizes({room - width, width});
-    // The list as tall as the results leave it, the record table still showing its rows.
+    // The list as tall as the results leave it, the record table still showing
+    // its rows: all the results keep their heights but the table's rows. Their
+    // minimum would not do, as the tabs' is that of the history's plot.
     const int tall = dumpSplitter->height() - dumpSplitter->handleWidth();
-    const int results = dumpSplitter->widget(1)->minimumSizeHint().height() +
-                        RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize() +
-                        lv1->horizontalHeader()->sizeHint().height();
-    if (tall - results > dumpSplitter->sizes().constFirst()) dumpSplitter->setSizes({tall - results, results});
+    const QWidget* results = dumpSplitter->widget(1);
+    const int resultsHeight = results->height() - lv1->viewport()->height() +
+                              RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize();
+    if (tall - resultsHeight > dumpSplitter->sizes().constFirst())
+        dumpSplitter->setSizes({tall - resultsHeight, resultsHeight});
 }
 
 void TForm1::rememberSplitters() {
