@@ -33,8 +33,8 @@ struct FrameListOrder {
 };
 
 // The rows the filter lets through, sorted by the column. Rising, frames
-// without a value in the column go last; ties keep the log's order (in
-// either direction, as a stable sort on the reversed comparison leaves them).
+// without a value in the column go last, and falling first; frames alike in
+// the column go by their place in the log, the other way round when falling.
 [[nodiscard]] std::vector<qint32> ShownRows(const FrameList& list, const FrameListOrder& order);
 
 // "показано 312 из 5 469"
