@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <numeric>
 
 namespace report {
@@ -62,52 +63,60 @@ std::vector<int> Ranks(const std::vector<QString>& texts) {
     return ranks;
 }
 
-// A row's place in the column's order: frames without a value after those with one.
+// A row's place in the column's order, 16 bytes so that a million sort
+// quickly: its value (none: after every value, rising), then its place
+// among the frames alike in the column.
 struct SortKey {
-    bool missing = false;
     double value = 0;
-    qint64 position = 0;
+    qint32 tie = 0;
     qint32 row = 0;
 };
+constexpr double NoValue = std::numeric_limits<double>::infinity();
 
 // The column's value of each row, as a number to compare: texts by their ranks.
-std::function<SortKey(const FrameListEntry&)> KeyOf(const FrameList& list, int column) {
-    const auto key = [](std::optional<double> value, const FrameListEntry& entry) {
-        return SortKey{!value, value.value_or(0), entry.Position(), static_cast<qint32>(entry.Row())};
-    };
+std::function<double(const FrameListEntry&)> ValueOf(const FrameList& list, int column) {
+    const auto value = [](const auto& held) { return held ? static_cast<double>(*held) : NoValue; };
     switch (column) {
-    case 1: return [key](const FrameListEntry& entry) { return key(entry.Moment(), entry); };
-    case 2: return [key](const FrameListEntry& entry) {
-        const std::optional<int> address = entry.PrimaryAddress();
-        return key(address ? std::optional<double>(*address) : std::nullopt, entry);
-    };
-    case 3: return [key](const FrameListEntry& entry) {
-        const std::optional<qint32> id = entry.Id();
-        return key(id ? std::optional<double>(*id) : std::nullopt, entry);
-    };
+    case 1: return [value](const FrameListEntry& entry) { return value(entry.Moment()); };
+    case 2: return [value](const FrameListEntry& entry) { return value(entry.PrimaryAddress()); };
+    case 3: return [value](const FrameListEntry& entry) { return value(entry.Id()); };
     case 4: {
         // A frame without a meter has no medium: an empty text, which sorts first.
         std::vector<QString> media{QString()};
         for (const MeterKey& meter : list.Meters()) media.push_back(MediumText(meter.medium));
-        return [key, ranks = Ranks(media)](const FrameListEntry& entry) {
-            return key(ranks[static_cast<std::size_t>(entry.MeterIndex() + 1)], entry);
+        return [ranks = Ranks(media)](const FrameListEntry& entry) {
+            return static_cast<double>(ranks[static_cast<std::size_t>(entry.MeterIndex() + 1)]);
         };
     }
     case 5: {
         std::vector<QString> results{AcceptedResult()};
         results.insert(results.end(), list.Errors().begin(), list.Errors().end());
-        return [key, ranks = Ranks(results)](const FrameListEntry& entry) {
-            return key(ranks[static_cast<std::size_t>(entry.ErrorIndex() + 1)], entry);
+        return [ranks = Ranks(results)](const FrameListEntry& entry) {
+            return static_cast<double>(ranks[static_cast<std::size_t>(entry.ErrorIndex() + 1)]);
         };
     }
-    default: return [key](const FrameListEntry& entry) { return key(0.0, entry); }; // the log's order itself
+    default: return [](const FrameListEntry&) { return 0.0; }; // the log's order itself
     }
 }
 
-bool Before(const SortKey& a, const SortKey& b) {
-    if (a.missing != b.missing) return b.missing;
-    if (a.value != b.value) return a.value < b.value;
-    return a.position < b.position;
+// The place of each row among frames alike in the column: by their byte in
+// the log, and of frames at one byte (read from a meter, not from a log) the
+// later row last when rising, first when falling, so that the falling order,
+// which reverses the places, still leaves those in the order they came.
+std::vector<qint32> TiePlaces(const FrameList& list, bool descending) {
+    std::vector<qint32> places(static_cast<std::size_t>(list.size()));
+    std::iota(places.begin(), places.end(), 0);
+    bool inOrder = true;
+    for (qsizetype row = 1; row < list.size() && inOrder; ++row) inOrder = list[row - 1].Position() < list[row].Position();
+    if (inOrder) return places;
+    std::vector<qint32> byPlace = places;
+    std::sort(byPlace.begin(), byPlace.end(), [&list, descending](qint32 a, qint32 b) {
+        const qint64 first = list[a].Position();
+        const qint64 second = list[b].Position();
+        return first != second ? first < second : (descending ? a > b : a < b);
+    });
+    for (std::size_t place = 0; place < byPlace.size(); ++place) places[static_cast<std::size_t>(byPlace[place])] = static_cast<qint32>(place);
+    return places;
 }
 
 } // namespace
@@ -125,15 +134,16 @@ std::vector<qint32> ShownRows(const FrameList& list, const FrameListOrder& order
     }
     if (order.column < 0 && !order.descending) return rows;
 
-    const auto keyOf = KeyOf(list, order.column);
+    const auto valueOf = ValueOf(list, order.column);
+    const std::vector<qint32> ties = TiePlaces(list, order.descending);
     std::vector<SortKey> keys;
     keys.reserve(rows.size());
-    for (qint32 row : rows) keys.push_back(keyOf(list[row]));
-    // Ties left in the log's order make every key distinct, so the quicker unstable sort gives the stable order.
+    for (qint32 row : rows) keys.push_back({valueOf(list[row]), ties[static_cast<std::size_t>(row)], row});
+    // Every key differs in its tie, so the quicker unstable sort gives one order only.
     if (order.descending)
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return Before(b, a) || (!Before(a, b) && a.row < b.row); });
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return a.value != b.value ? a.value > b.value : a.tie > b.tie; });
     else
-        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return Before(a, b) || (!Before(b, a) && a.row < b.row); });
+        std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) { return a.value != b.value ? a.value < b.value : a.tie < b.tie; });
     for (std::size_t k = 0; k < keys.size(); ++k) rows[k] = keys[k].row;
     return rows;
 }
