@@ -54,6 +54,8 @@ instructions: bench-build
 window-timings: bench-build
 	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/window_timings
 	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/log_load_timings
+	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/log_load_timings 1000000
+	$(RELEASE_BUILD)/bench/log_tool_bench --benchmark_filter='Rows'
 
 # The whole suite, fuzz corpus replay included, under ASan and UBSan.
 test-sanitize:

@@ -2,8 +2,9 @@
 // argument says: 1000000 for a day of many meters), one meter answer behind a
 // time stamp on each, into its list of frames: from «Открыть» to the filled
 // list. Also tells the longest time the window's event loop waited for its
-// turn meanwhile, and the memory the process holds before and after. A
-// measuring tool: it exits 0 over budget and 1 only when a load fails.
+// turn meanwhile, and the memory the process holds before and after. It
+// exits 1 when a load fails and 2 when the median load or the process's peak
+// resident memory is over its budget, so that a check can fail on either.
 
 #include "LogLoader.h"
 #include "Notice.h"
@@ -30,6 +31,8 @@ constexpr int Runs = 3;
 // 2 s for 100,000 lines; 4 s for a million.
 double BudgetMs(int lines) { return lines <= DefaultLines ? 2000 : 4000; }
 constexpr int TickMs = 5;
+// A million lines, their list and the window within 300 MB at the peak.
+constexpr long PeakBudgetKiB = 300'000'000 / 1024;
 
 // A typical master's trace: "2026-12-16 03:04:05.678 RX: 68 73 73 68 …".
 bool WriteLog(const QString& path, int lines) {
@@ -47,13 +50,13 @@ bool WriteLog(const QString& path, int lines) {
     return file.error() == QFileDevice::NoError;
 }
 
-// Resident memory in KiB, where the system tells it.
-long ResidentKiB() {
+// Resident memory in KiB, now (VmRSS) or at the peak (VmHWM), where the system tells it.
+long ResidentKiB(const QByteArray& field = "VmRSS:") {
 #ifdef __linux__
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').front().toLong();
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').front().toLong();
 #endif
     return 0;
 }
@@ -116,5 +119,8 @@ int main(int argc, char** argv) {
     std::printf("Log of %d lines into the list: median %.0f ms of %d runs%s%.0f ms\n", lines, median, Runs,
                 median > BudgetMs(lines) ? " -- OVER the budget of " : ", budget ", BudgetMs(lines));
     std::printf("  the window's event loop waited at most %.1f ms for its turn meanwhile\n", longestWait);
-    return 0;
+    const long peak = ResidentKiB("VmHWM:");
+    std::printf("  peak resident memory %ld KiB%s%ld KiB\n", peak, peak > PeakBudgetKiB ? " -- OVER the budget of " : ", budget ",
+                PeakBudgetKiB);
+    return median > BudgetMs(lines) || peak > PeakBudgetKiB ? 2 : 0;
 }

@@ -9,13 +9,13 @@
 namespace report {
 namespace {
 
-const QString Accepted = QStringLiteral("OK");
-
 QString Caption(std::u16string_view caption) {
     return QString::fromUtf16(caption.data(), static_cast<qsizetype>(caption.size()));
 }
 
 } // namespace
+
+QString AcceptedResult() { return QStringLiteral("OK"); }
 
 QString TsvLine(std::span<const QString> cells) {
     QString line;
@@ -26,29 +26,93 @@ QString TsvLine(std::span<const QString> cells) {
     return line + QLatin1Char('\n');
 }
 
-FrameListEntry ListEntry(FoundFrame&& frame, const QLocale& locale) {
-    FrameListEntry entry;
-    entry.line = frame.line;
-    entry.position = frame.position;
-    entry.stamp = std::move(frame.stamp);
-    if (const std::optional<StampMoment> moment = ReadStampMoment(entry.stamp))
-        entry.moment = moment->dayStart.value_or(0) + moment->secondsOfDay;
-    entry.bytes = std::move(frame.bytes);
-    const Analysis analysis = Analyse(ByteSpan(entry.bytes), locale);
-    entry.accepted = analysis.Accepted();
-    entry.result = entry.accepted ? Accepted : analysis.ErrorText();
-    if (const std::optional<MeterHeader> header = ReadMeterHeader(entry.bytes)) {
-        entry.primaryAddress = header->address;
-        entry.meter = header->meter;
-        entry.medium = MediumText(header->meter.medium);
+void FrameList::Add(FoundFrame&& frame, const QLocale& locale) {
+    Row& row = rows_.emplace_back();
+    row.line = frame.line;
+    row.position = frame.position;
+    if (const std::optional<StampMoment> moment = ReadStampMoment(frame.stamp))
+        row.moment = moment->dayStart.value_or(0) + moment->secondsOfDay;
+    const QByteArray stamp = frame.stamp.toUtf8();
+    row.stored = stored_.Append({stamp, frame.bytes});
+    row.stampSize = static_cast<quint16>(stamp.size());
+    row.frameSize = static_cast<quint16>(frame.bytes.size());
+    const Analysis analysis = Analyse(ByteSpan(frame.bytes), locale);
+    row.accepted = analysis.Accepted();
+    if (!row.accepted) {
+        const auto [known, added] = errorIndex_.try_emplace(analysis.error, static_cast<qint32>(errors_.size()));
+        if (added) errors_.push_back(analysis.ErrorText());
+        row.error = known->second;
     }
-    return entry;
+    if (std::optional<MeterHeader> header = ReadMeterHeader(frame.bytes)) {
+        row.address = static_cast<qint16>(header->address);
+        const auto known = meterIndex_.constFind(header->meter);
+        if (known != meterIndex_.constEnd()) {
+            row.meter = *known;
+        } else {
+            row.meter = static_cast<qint32>(meters_.size());
+            meterIndex_.insert(header->meter, row.meter);
+            meters_.push_back(std::move(header->meter));
+        }
+    }
+}
+
+QString FrameListEntry::Stamp() const {
+    const FrameList::Row& row = list_->rows_[static_cast<std::size_t>(row_)];
+    const QByteArrayView stamp = list_->stored_.View(row.stored, row.stampSize);
+    return QString::fromUtf8(stamp);
+}
+
+std::optional<double> FrameListEntry::Moment() const {
+    const double moment = list_->rows_[static_cast<std::size_t>(row_)].moment;
+    return moment == FrameList::NoMoment ? std::nullopt : std::optional(moment);
+}
+
+QByteArrayView FrameListEntry::Bytes() const {
+    const FrameList::Row& row = list_->rows_[static_cast<std::size_t>(row_)];
+    return list_->stored_.View(row.stored + row.stampSize, row.frameSize);
+}
+
+std::optional<int> FrameListEntry::PrimaryAddress() const {
+    const qint16 address = list_->rows_[static_cast<std::size_t>(row_)].address;
+    return address < 0 ? std::nullopt : std::optional<int>(address);
+}
+
+const MeterKey* FrameListEntry::Meter() const {
+    const qint32 meter = MeterIndex();
+    return meter < 0 ? nullptr : &list_->meters_[static_cast<std::size_t>(meter)];
+}
+
+std::optional<qint32> FrameListEntry::Id() const {
+    const MeterKey* meter = Meter();
+    return meter ? std::optional(meter->id) : std::nullopt;
+}
+
+QString FrameListEntry::Medium() const {
+    const MeterKey* meter = Meter();
+    return meter ? MediumText(meter->medium) : QString();
+}
+
+QString FrameListEntry::Result() const {
+    const qint32 error = ErrorIndex();
+    return error < 0 ? AcceptedResult() : list_->errors_[static_cast<std::size_t>(error)];
+}
+
+QString FrameListCell(const FrameListEntry& entry, int column) {
+    const auto number = [](const auto& value) { return value ? QString::number(*value) : QString(); };
+    switch (column) {
+    case 0: return QString::number(entry.Line());
+    case 1: return entry.Stamp();
+    case 2: return number(entry.PrimaryAddress());
+    case 3: return number(entry.Id());
+    case 4: return entry.Medium();
+    default: return entry.Result();
+    }
 }
 
 FrameListRow FrameListCells(const FrameListEntry& entry) {
-    const auto number = [](const auto& value) { return value ? QString::number(*value) : QString(); };
-    return {QString::number(entry.line), entry.stamp, number(entry.primaryAddress), number(entry.Id()), entry.medium,
-            entry.result};
+    FrameListRow cells;
+    for (int c = 0; c < FrameListColumnCount; ++c) cells[static_cast<std::size_t>(c)] = FrameListCell(entry, c);
+    return cells;
 }
 
 QString FrameListTsvHeading() {
@@ -60,17 +124,18 @@ QString FrameListTsvHeading() {
 QString FrameListTsvRow(const FrameListEntry& entry) { return TsvLine(FrameListCells(entry)); }
 
 void AppendFrameListJson(std::string& out, const FrameListEntry& entry) {
+    const QString stamp = entry.Stamp();
+    const QByteArrayView bytes = entry.Bytes();
     JsonWriter json(out);
     json.BeginObject();
-    json.Member("line", entry.line);
-    json.Member("byte", entry.position);
-    json.Member("time", entry.stamp.isEmpty() ? std::nullopt : std::optional(entry.stamp.toStdString()));
-    json.Member("frame", HexBytes{{reinterpret_cast<const std::uint8_t*>(entry.bytes.constData()),
-                                   static_cast<std::size_t>(entry.bytes.size())}});
-    json.Member("primary_id", entry.primaryAddress);
+    json.Member("line", entry.Line());
+    json.Member("byte", entry.Position());
+    json.Member("time", stamp.isEmpty() ? std::nullopt : std::optional(stamp.toStdString()));
+    json.Member("frame", HexBytes{{reinterpret_cast<const std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())}});
+    json.Member("primary_id", entry.PrimaryAddress());
     json.Member("secondary_id", entry.Id());
-    json.Member("medium_text", entry.meter ? std::optional(entry.medium.toStdString()) : std::nullopt);
-    json.Member("error", entry.Accepted() ? std::nullopt : std::optional(entry.result.toStdString()));
+    json.Member("medium_text", entry.Meter() ? std::optional(entry.Medium().toStdString()) : std::nullopt);
+    json.Member("error", entry.Accepted() ? std::nullopt : std::optional(entry.Result().toStdString()));
     json.EndObject();
     json.EndLine();
 }

@@ -6,6 +6,7 @@
 // as two meters of different makes may share an ID.
 
 #include <QByteArrayView>
+#include <QHashFunctions>
 #include <QString>
 
 #include <cstdint>
@@ -20,6 +21,7 @@ struct MeterKey {
     std::uint8_t medium = 0;
 
     friend bool operator==(const MeterKey&, const MeterKey&) = default;
+    friend size_t qHash(const MeterKey& key, size_t seed = 0) { return qHashMulti(seed, key.id, key.manufacturer, key.medium); }
 };
 
 struct MeterHeader {

@@ -72,7 +72,7 @@ TEST_F(FileCommandsTest, TheListHoldsTheFramesZorvikDecodeFinds) {
     const MixedLog log = MakeMixedLog();
     const QString path = Write("mixed.log", log.text);
     Open(path);
-    const QList<report::FrameListEntry>& listed = Child<FrameListPane>().frames();
+    const report::FrameList& listed = *Child<FrameListPane>().frames();
 
     QProcess process;
     process.start(ZORVIK_DECODE, {"--find", "-f", "json", path});
@@ -84,12 +84,12 @@ TEST_F(FileCommandsTest, TheListHoldsTheFramesZorvikDecodeFinds) {
     for (qsizetype k = 0; k < listed.size(); ++k) {
         SCOPED_TRACE(k);
         const QJsonObject object = QJsonDocument::fromJson(found[k]).object();
-        EXPECT_EQ(object["line"].toInteger(), listed[k].line);
-        EXPECT_EQ(object["byte"].toInteger(), listed[k].position);
+        EXPECT_EQ(object["line"].toInteger(), listed[k].Line());
+        EXPECT_EQ(object["byte"].toInteger(), listed[k].Position());
         EXPECT_EQ(!object.contains("error"), listed[k].Accepted());
         EXPECT_EQ(object.contains("id") ? object["id"].toString().toLongLong() : -1, listed[k].Id().value_or(-1));
-        EXPECT_EQ(listed[k].line, log.frames[static_cast<std::size_t>(k)].line);
-        EXPECT_EQ(listed[k].position, log.frames[static_cast<std::size_t>(k)].byte);
+        EXPECT_EQ(listed[k].Line(), log.frames[static_cast<std::size_t>(k)].line);
+        EXPECT_EQ(listed[k].Position(), log.frames[static_cast<std::size_t>(k)].byte);
     }
 }
 

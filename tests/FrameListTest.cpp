@@ -3,7 +3,7 @@
 // the width a log's list takes.
 
 #include "FrameListPane.h"
-#include "FrameListProxy.h"
+#include "FrameListModel.h"
 #include "LogWindowFixture.h"
 
 #include <QCheckBox>
@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QSplitter>
 
 namespace {
@@ -30,11 +31,24 @@ protected:
         Open(Write("meters.log", log));
     }
     QStringList Column(int column) {
+        WaitForOrder();
         QStringList cells;
         for (int row = 0; row < List().model()->rowCount(); ++row) cells += ListCell(row, column);
         return cells;
     }
-    QString Count() { return Child<QLabel>("frameListCount").text(); }
+    // The order is worked out off the window's thread: what the list shows
+    // after a click or a change of the filter, once that has arrived.
+    QString Count() {
+        WaitForOrder();
+        return Child<QLabel>("frameListCount").text();
+    }
+    void WaitForOrder() {
+        auto& model = *qobject_cast<FrameListModel*>(List().model());
+        QElapsedTimer waited;
+        waited.start();
+        while (model.isOrdering() && waited.elapsed() < 60'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(model.isOrdering());
+    }
 };
 
 Bytes Refused(Bytes frame) {
@@ -91,6 +105,7 @@ TEST_F(FrameListTest, TheFilterBarNarrowsTheListAndCountsWhatItShows) {
     EXPECT_EQ(Count(), QStringLiteral("показано 11 из 31"));
     errors.setChecked(true);
     EXPECT_EQ(Count(), QStringLiteral("показано 1 из 31"));
+    WaitForOrder();
     EXPECT_TRUE(ListCell(0, 5).startsWith(QStringLiteral("Ошибка CRC")));
     search.setText(QStringLiteral("crc")); // the error's text, case aside
     EXPECT_EQ(Count(), QStringLiteral("показано 1 из 31"));
@@ -98,6 +113,7 @@ TEST_F(FrameListTest, TheFilterBarNarrowsTheListAndCountsWhatItShows) {
     errors.setChecked(false);
     meter.setCurrentIndex(meter.findText(QStringLiteral("00000017"), Qt::MatchStartsWith));
     EXPECT_EQ(Count(), QStringLiteral("показано 20 из 31"));
+    WaitForOrder();
     medium.setCurrentIndex(medium.findText(ListCell(0, 4)));
     EXPECT_EQ(Count(), QStringLiteral("показано 20 из 31"));
     const int otherMedium = medium.currentIndex() == 1 ? 2 : 1;
@@ -106,6 +122,7 @@ TEST_F(FrameListTest, TheFilterBarNarrowsTheListAndCountsWhatItShows) {
     EXPECT_EQ(Count(), QStringLiteral("показано 11 из 31"));
 
     // What is chosen in the filtered list is that row's frame.
+    WaitForOrder();
     List().setCurrentIndex(List().model()->index(1, 0));
     EXPECT_EQ(mmo2().toPlainText(), HexText(MeterAnswer(0x42, 5, 0x07, 3)));
 }
@@ -152,6 +169,10 @@ TEST_F(FrameListTest, CopiesTheSelectedRowsWithCaptionsAndTakesTheWidthItNeeds) 
 
     const auto& pane = Child<FrameListPane>();
     EXPECT_GE(pane.width(), pane.widthForAllColumns() - 1);
+    // The list takes the height the results leave: the records table keeps its ten rows, no more.
+    const int recordRow = lv1().verticalHeader()->defaultSectionSize();
+    EXPECT_GE(lv1().viewport()->height(), 10 * recordRow);
+    EXPECT_LT(lv1().viewport()->height(), 11 * recordRow);
 }
 
 TEST_F(FrameListTest, ComparingTwoMetersWarnsAndMoreThanTwoRowsAskWhichTwo) {
@@ -191,4 +212,46 @@ TEST_F(FrameListTest, ComparingTwoMetersWarnsAndMoreThanTwoRowsAskWhichTwo) {
     SelectListRows({0, 1, 2});
     Trigger("compareFrames");
     EXPECT_EQ(form.findChild<QWidget*>("compareView"), nullptr);
+}
+
+// Sorting and filtering a big list leave the window's thread free: the request
+// returns before the new order exists, the view goes on showing the old one,
+// a request overtaken by a newer one never shows, and the order that arrives
+// is the right one.
+TEST(FrameListOrder, IsWorkedOutOffTheWindowsThreadAndOnlyTheLatestShows) {
+    constexpr int Rows = 6000;
+    auto frames = std::make_shared<report::FrameList>();
+    for (int k = 0; k < Rows; ++k) {
+        const int second = (k * 7919) % Rows; // times not in the log's order
+        const QString stamp = QStringLiteral("2026-12-16 %1:%2:%3").arg(second / 3600, 2, 10, QLatin1Char('0'))
+                                  .arg(second / 60 % 60, 2, 10, QLatin1Char('0')).arg(second % 60, 2, 10, QLatin1Char('0'));
+        const Bytes frame = MeterAnswer(static_cast<std::uint8_t>(k % 20), static_cast<std::uint8_t>(k % 7), 0x07, 1);
+        const Bytes bytes = k % 30 == 0 ? Refused(frame) : frame;
+        frames->Add({k + 1, 100LL * k, stamp, QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))});
+    }
+    FrameListModel model;
+    model.setFrames(frames);
+    QSignalSpy ordered(&model, &FrameListModel::ordered);
+
+    model.sort(3, Qt::DescendingOrder);
+    model.sort(1, Qt::AscendingOrder); // overtakes the first
+    EXPECT_TRUE(model.isOrdering());
+    EXPECT_EQ(model.rowCount(), Rows);
+    for (int row : {0, 1, Rows - 1}) EXPECT_EQ(model.entryAt(row).Row(), row); // still the log's order
+
+    ASSERT_TRUE(ordered.wait(60'000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ordered.count(), 1); // the first request's order never showed
+    EXPECT_FALSE(model.isOrdering());
+    ASSERT_EQ(model.rowCount(), Rows);
+    for (int row = 1; row < Rows; ++row) ASSERT_LE(*model.entryAt(row - 1).Moment(), *model.entryAt(row).Moment()) << row;
+
+    report::FrameListFilter errors;
+    errors.errorsOnly = true;
+    model.setFilter(errors);
+    EXPECT_EQ(model.rowCount(), Rows); // the last order until the new one comes
+    ASSERT_TRUE(ordered.wait(60'000));
+    ASSERT_EQ(model.rowCount(), Rows / 30);
+    for (int row = 0; row < model.rowCount(); ++row) EXPECT_FALSE(model.entryAt(row).Accepted());
+    for (int row = 1; row < model.rowCount(); ++row) EXPECT_LE(*model.entryAt(row - 1).Moment(), *model.entryAt(row).Moment());
 }

@@ -138,6 +138,34 @@ TEST(MeterHistory, TimesComeFromStampsOfEveryFormOrElseFromLines) {
         EXPECT_EQ(report::ReadStampMoment(QString::fromLatin1(noStamp)), std::nullopt) << noStamp;
 }
 
+// Each form of stamp to its day and seconds; near misses name no moment.
+TEST(StampMoment, EveryFormReadsToItsDayAndSeconds) {
+    const struct {
+        const char* stamp;
+        std::optional<double> dayStart;
+        double secondsOfDay;
+    } cases[] = {
+        {"2026-12-16 03:04:05.678", December16, 3 * 3600 + 4 * 60 + 5.678},
+        {"2026-12-16T03:04", December16, 3 * 3600 + 4 * 60},
+        {"2026-1-2 3:04:05", December16 - (348 * Day), 3 * 3600 + 4 * 60 + 5},
+        {"16.12.2026 23:59:59,25", December16, 86399.25},
+        {"16/12/26 00:00", December16, 0},
+        {"16.12/26 00:00", December16, 0},
+        {"3:04:05", std::nullopt, 3 * 3600 + 4 * 60 + 5},
+        {"03:04:05.123456789012345678", std::nullopt, 3 * 3600 + 4 * 60 + 5.123456789012345678},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        const std::optional<report::StampMoment> moment = report::ReadStampMoment(QString::fromLatin1(c.stamp));
+        ASSERT_TRUE(moment.has_value());
+        EXPECT_EQ(moment->dayStart, c.dayStart);
+        EXPECT_DOUBLE_EQ(moment->secondsOfDay, c.secondsOfDay);
+    }
+    for (const char* noStamp : {"2026-12-16 03:04:05.", "2026-12-16 03:045", "2026-12-16  03:04", "12026-12-16 03:04",
+                                "16.12.2 03:04", "123:04", "03:04 ", "03:04:5", "x03:04", "16.12.2026", ""})
+        EXPECT_EQ(report::ReadStampMoment(QString::fromLatin1(noStamp)), std::nullopt) << noStamp;
+}
+
 TEST(MeterHistory, TableWrittenAsCsvAndJson) {
     const MeterHistory history = HistoryOfLog(MakeMixedLog().text);
     const QStringList csv = report::HistoryCsv(history).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);

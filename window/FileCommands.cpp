@@ -51,9 +51,8 @@ FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notif
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
     askPair = [this](const QStringList& rows) { return AskPairInDialog(this->window, rows); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
-    connect(loader, &LogLoader::framesFound, this, &FileCommands::collect);
     connect(loader, &LogLoader::finished, this,
-            [this](const LogLoader::Ending& ending) { loaded(ending.wholeText, ending.cutLines); });
+            [this](const LogLoader::Ending& ending) { loaded(ending.frames, ending.wholeText, ending.cutLines); });
     connect(loader, &LogLoader::failed, this, &FileCommands::loadFailed);
     connect(frameList, &FrameListPane::cancelRequested, this, &FileCommands::cancelLoading);
 }
@@ -148,39 +147,34 @@ void FileCommands::readLog(const QString& text, const QString& name) {
 
 void FileCommands::startLoading(const QString& name) {
     loadingName = name;
-    loadingFrames.clear();
     frameList->startLoading(name);
     frameList->show();
 }
 
-void FileCommands::collect(const QList<report::FrameListEntry>& frames) { loadingFrames += frames; }
-
 // Many frames become the list; one dump or one frame goes into the dump box.
 // Until then, what the window showed stays.
-void FileCommands::loaded(const std::optional<QString>& wholeText, qint64 cutLines) {
-    QList<report::FrameListEntry> frames = std::exchange(loadingFrames, {});
+void FileCommands::loaded(std::shared_ptr<const report::FrameList> frames, const std::optional<QString>& wholeText,
+                          qint64 cutLines) {
     endLoading();
     if (cutLines > 0) notify({Notice::Kind::Warning, text::LinesCut(loadingName, cutLines, report::DumpLimit)});
-    if (frames.size() > 1) {
+    if (frames->size() > 1) {
         frameList->showFrames(loadingName, std::move(frames));
         frameList->show();
         emit listShown();
         return;
     }
     if (wholeText && IsOneDump(*wholeText)) return analyseDump(*wholeText);
-    if (frames.size() == 1) return analyseDump(report::FrameHex(frames.front().bytes));
+    if (frames->size() == 1) return analyseDump(report::FrameHex((*frames)[0].Bytes()));
     notify({Notice::Kind::Error, report::ErrorBoxText(text::NoFrames(loadingName))});
 }
 
 void FileCommands::loadFailed(const QString& message) {
-    loadingFrames.clear();
     endLoading();
     notify({Notice::Kind::Error, report::ErrorBoxText(message)});
 }
 
 void FileCommands::cancelLoading() {
     loader->cancel();
-    loadingFrames.clear();
     endLoading();
 }
 
@@ -214,13 +208,14 @@ void FileCommands::saveAnalysis(const QString& path) {
 void FileCommands::saveFrameList(const QString& path) {
     if (!somethingToSave(frameList->hasFrames(), text::NoList)) return;
     rememberFolder(path);
+    const report::FrameList& frames = *frameList->frames();
     if (IsJsonLines(path)) {
         std::string json;
-        for (const report::FrameListEntry& frame : frameList->frames()) report::AppendFrameListJson(json, frame);
+        for (qsizetype row = 0; row < frames.size(); ++row) report::AppendFrameListJson(json, frames[row]);
         return write(path, QByteArray::fromStdString(json));
     }
     QString tsv = report::FrameListTsvHeading();
-    for (const report::FrameListEntry& frame : frameList->frames()) tsv += report::FrameListTsvRow(frame);
+    for (qsizetype row = 0; row < frames.size(); ++row) tsv += report::FrameListTsvRow(frames[row]);
     write(path, tsv.toUtf8());
 }
 
@@ -248,7 +243,7 @@ void FileCommands::compare() {
     if (selected.size() == 2) {
         for (std::size_t k = 0; k < 2; ++k) {
             const report::FrameListEntry& frame = selected[static_cast<qsizetype>(k)];
-            sides[k] = {text::ListRow(frame.line), report::FrameHex(frame.bytes), frame.stamp};
+            sides[k] = {text::ListRow(frame.Line()), report::FrameHex(frame.Bytes()), frame.Stamp()};
         }
     } else if (acceptedDumps.size() == 2) {
         sides = {Side{text::PreviousAnalysis, acceptedDumps[0], {}}, Side{text::CurrentAnalysis, acceptedDumps[1], {}}};

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CompareView;
@@ -67,8 +68,7 @@ private:
     void write(const QString& path, const QByteArray& bytes);
 
     void startLoading(const QString& name);
-    void collect(const QList<report::FrameListEntry>& frames);
-    void loaded(const std::optional<QString>& wholeText, qint64 cutLines);
+    void loaded(std::shared_ptr<const report::FrameList> frames, const std::optional<QString>& wholeText, qint64 cutLines);
     void loadFailed(const QString& message);
     void cancelLoading();
     void endLoading();
@@ -84,7 +84,6 @@ private:
     RecentFiles* recent = nullptr;
 
     QString loadingName;
-    QList<report::FrameListEntry> loadingFrames; // shown once the whole log is read
     std::optional<QString> lastAnalysed;         // the dump text «Анализ» ran on last
     QStringList acceptedDumps;                   // the last two accepted, older first
     QPointer<CompareView> comparison;

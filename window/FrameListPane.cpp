@@ -3,7 +3,6 @@
 #include "ElidedCellTips.h"
 #include "FileTexts.h"
 #include "FrameListModel.h"
-#include "FrameListProxy.h"
 #include "WindowTexts.h"
 
 #include <QAction>
@@ -44,10 +43,9 @@ FrameListPane::FrameListPane(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frameList"));
     caption = Named(new QLabel(this), "frameListCaption");
     model = new FrameListModel(this);
-    shown = new FrameListProxy(model, this);
 
     list = Named(new QTableView(this), "frameListView");
-    list->setModel(shown);
+    list->setModel(model);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -88,6 +86,7 @@ FrameListPane::FrameListPane(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(caption);
     createFilterBar();
+    connect(model, &FrameListModel::ordered, this, &FrameListPane::showCount);
     layout->addWidget(progressRow);
     layout->addWidget(list, 1);
 }
@@ -132,8 +131,8 @@ void FrameListPane::setProgress(qint64 done, qint64 total) {
 
 void FrameListPane::stopLoading() { progressRow->hide(); }
 
-void FrameListPane::showFrames(const QString& name, QList<report::FrameListEntry> frames) {
-    caption->setText(text::ListTitle(name, frames.size()));
+void FrameListPane::showFrames(const QString& name, std::shared_ptr<const report::FrameList> frames) {
+    caption->setText(text::ListTitle(name, frames->size()));
     list->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     model->setFrames(std::move(frames));
     fillChoices();
@@ -155,13 +154,14 @@ void FrameListPane::fillChoices() {
     meterChoice->addItem(text::EveryMeter);
     mediumChoice->addItem(text::EveryMedium);
     QSet<QString> media;
-    meters = report::MetersInList(model->frames());
-    for (const report::MeterKey& meter : meters) meterChoice->addItem(report::MeterText(meter));
-    for (const report::FrameListEntry& entry : model->frames())
-        if (!entry.medium.isEmpty() && !media.contains(entry.medium)) {
-            media.insert(entry.medium);
-            mediumChoice->addItem(entry.medium);
+    for (const report::MeterKey& meter : model->frames().Meters()) {
+        meterChoice->addItem(report::MeterText(meter));
+        const QString medium = report::MediumText(meter.medium);
+        if (!media.contains(medium)) {
+            media.insert(medium);
+            mediumChoice->addItem(medium);
         }
+    }
     for (QComboBox* choice : {meterChoice, mediumChoice}) choice->view()->setMinimumWidth(choice->view()->sizeHintForColumn(0));
 }
 
@@ -169,23 +169,24 @@ void FrameListPane::applyFilter() {
     report::FrameListFilter filter;
     filter.text = search->text().trimmed();
     filter.errorsOnly = errorsOnly->isChecked();
-    if (meterChoice->currentIndex() > 0) filter.meter = meters[static_cast<std::size_t>(meterChoice->currentIndex() - 1)];
+    if (meterChoice->currentIndex() > 0)
+        filter.meter = model->frames().Meters()[static_cast<std::size_t>(meterChoice->currentIndex() - 1)];
     if (mediumChoice->currentIndex() > 0) filter.medium = mediumChoice->currentText();
-    shown->setFilter(std::move(filter));
+    model->setFilter(std::move(filter));
     showCount();
 }
 
-void FrameListPane::showCount() { count->setText(report::ShownCount(shown->rowCount(), model->rowCount())); }
+void FrameListPane::showCount() { count->setText(report::ShownCount(model->rowCount(), model->frames().size())); }
 
-bool FrameListPane::hasFrames() const { return model->rowCount() > 0; }
+bool FrameListPane::hasFrames() const { return !model->frames().empty(); }
 
-const QList<report::FrameListEntry>& FrameListPane::frames() const { return model->frames(); }
+const std::shared_ptr<const report::FrameList>& FrameListPane::frames() const { return model->sharedFrames(); }
 
 QList<report::FrameListEntry> FrameListPane::selectedFrames() const {
     QModelIndexList rows = list->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end());
     QList<report::FrameListEntry> selected;
-    for (const QModelIndex& row : rows) selected.append(shown->entryAt(row));
+    for (const QModelIndex& row : rows) selected.append(model->entryAt(row.row()));
     return selected;
 }
 
@@ -201,5 +202,5 @@ void FrameListPane::copySelectedRows() const {
 
 void FrameListPane::chooseCurrent() {
     const QModelIndex current = list->selectionModel()->currentIndex();
-    if (current.isValid()) emit frameChosen(shown->entryAt(current));
+    if (current.isValid()) emit frameChosen(model->entryAt(current.row()));
 }

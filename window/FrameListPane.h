@@ -10,10 +10,9 @@
 #include <QList>
 #include <QWidget>
 
-#include <vector>
+#include <memory>
 
 class FrameListModel;
-class FrameListProxy;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -30,13 +29,14 @@ public:
     void startLoading(const QString& name);
     void setProgress(qint64 done, qint64 total);
     void stopLoading();
-    // Replaces the list, unfiltered and in the log's order; nothing is chosen yet.
-    void showFrames(const QString& name, QList<report::FrameListEntry> frames);
+    // Replaces the list, in the log's order and filtered as the bar says; nothing is chosen yet.
+    void showFrames(const QString& name, std::shared_ptr<const report::FrameList> frames);
 
     [[nodiscard]] bool hasFrames() const;
     // Every frame of the log, in its order, whatever is shown.
-    [[nodiscard]] const QList<report::FrameListEntry>& frames() const;
-    // The selected frames as the list shows them, from the top down.
+    [[nodiscard]] const std::shared_ptr<const report::FrameList>& frames() const;
+    // The selected frames as the list shows them, from the top down; valid
+    // until the list is replaced.
     [[nodiscard]] QList<report::FrameListEntry> selectedFrames() const;
     // The width at which every column shows whole.
     [[nodiscard]] int widthForAllColumns() const;
@@ -57,13 +57,11 @@ private:
     QLineEdit* search = nullptr;
     QCheckBox* errorsOnly = nullptr;
     QComboBox* meterChoice = nullptr;
-    std::vector<report::MeterKey> meters; // the log's, as meterChoice lists them after "every meter"
     QComboBox* mediumChoice = nullptr;
     QLabel* count = nullptr;
     QTableView* list = nullptr;
     int columnsWidth = 0; // of all columns at their contents' widths
     FrameListModel* model = nullptr;
-    FrameListProxy* shown = nullptr;
     QWidget* progressRow = nullptr;
     QProgressBar* progressBar = nullptr;
     QPushButton* cancelButton = nullptr;

@@ -101,20 +101,21 @@ HistoryView::HistoryView(TNotifier notifier, QWidget* parent) : QWidget(parent),
     layout->addWidget(split);
 }
 
-void HistoryView::setFrames(QList<report::FrameListEntry> frames) {
+void HistoryView::setFrames(std::shared_ptr<const report::FrameList> frames) {
     frames_ = std::move(frames);
-    meters_ = report::MetersInList(frames_);
     const QSignalBlocker quiet(meterChoice);
     meterChoice->clear();
-    for (const report::MeterKey& meter : meters_) meterChoice->addItem(report::MeterText(meter));
+    for (const report::MeterKey& meter : frames_->Meters()) meterChoice->addItem(report::MeterText(meter));
     stale_ = true;
     if (isVisible()) build();
 }
 
 void HistoryView::chooseMeterOf(const report::FrameListEntry& frame) {
-    if (!frame.meter) return;
-    const auto found = std::find(meters_.begin(), meters_.end(), *frame.meter);
-    if (found != meters_.end()) meterChoice->setCurrentIndex(static_cast<int>(found - meters_.begin()));
+    const report::MeterKey* meter = frame.Meter();
+    if (!meter || !frames_) return;
+    const std::vector<report::MeterKey>& meters = frames_->Meters();
+    const auto found = std::find(meters.begin(), meters.end(), *meter);
+    if (found != meters.end()) meterChoice->setCurrentIndex(static_cast<int>(found - meters.begin()));
 }
 
 void HistoryView::showEvent(QShowEvent* event) {
@@ -130,8 +131,11 @@ void HistoryView::build() {
         fillRecordChoices();
         return;
     }
-    report::MeterHistoryBuilder builder(report::ForMeter(meters_[static_cast<std::size_t>(chosen)]));
-    for (const report::FrameListEntry& frame : frames_) builder.Add(frame.line, frame.stamp, frame.bytes);
+    report::MeterHistoryBuilder builder(report::ForMeter(frames_->Meters()[static_cast<std::size_t>(chosen)]));
+    // Only the chosen meter's frames: the others' stamps need not be formed.
+    for (qsizetype row = 0; row < frames_->size(); ++row)
+        if (const report::FrameListEntry frame = (*frames_)[row]; frame.MeterIndex() == chosen)
+            builder.Add(frame.Line(), frame.Stamp(), frame.Bytes());
     history_ = std::make_shared<const report::MeterHistory>(std::move(builder).Finish());
     fillRecordChoices();
 }

@@ -10,7 +10,6 @@
 #include "MeterHistory.h"
 #include "Notice.h"
 
-#include <QList>
 #include <QWidget>
 
 #include <memory>
@@ -31,7 +30,7 @@ public:
 
     void setPathAsker(TPathAsker asker) { askPath = std::move(asker); }
     // The frames of a log, all of them; the first meter is chosen.
-    void setFrames(QList<report::FrameListEntry> frames);
+    void setFrames(std::shared_ptr<const report::FrameList> frames);
     // Chooses the meter the frame is from, if it names one.
     void chooseMeterOf(const report::FrameListEntry& frame);
 
@@ -51,8 +50,7 @@ private:
 
     TNotifier notify;
     TPathAsker askPath;
-    QList<report::FrameListEntry> frames_;
-    std::vector<report::MeterKey> meters_;
+    std::shared_ptr<const report::FrameList> frames_;
     std::shared_ptr<const report::MeterHistory> history_;
     bool stale_ = false; // the meter or the frames changed since the history was built
 

@@ -20,10 +20,8 @@ namespace {
 
 namespace text = report::window_text;
 
-// A batch goes to the window at this many frames or after this long,
-// whichever comes first, so the list and the progress move smoothly.
-constexpr qsizetype BatchFrames = 2048;
-constexpr qint64 BatchMilliseconds = 50;
+// The progress goes to the window this often, so that its bar moves smoothly.
+constexpr qint64 ProgressMilliseconds = 50;
 
 // Opens and owns the buffer's bytes.
 class OwnedBuffer : public QBuffer {
@@ -102,20 +100,14 @@ void LogLoader::read(const Job& job) {
         return fail(text::CannotOpen(name, device->errorString()));
     const qint64 total = device->size();
 
-    QList<report::FrameListEntry> batch;
-    report::FrameFinder finder([&batch, &job](report::FoundFrame&& frame) {
-        batch.append(report::ListEntry(std::move(frame), job.locale));
-    });
-    QElapsedTimer sinceBatch;
-    sinceBatch.start();
+    auto frames = std::make_shared<report::FrameList>();
+    report::FrameFinder finder([&frames, &job](report::FoundFrame&& frame) { frames->Add(std::move(frame), job.locale); });
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     qint64 done = 0;
-    const auto handOver = [&] {
-        deliver(job, [frames = std::move(batch), done, total](LogLoader& loader) {
-            emit loader.framesFound(frames);
-            emit loader.progress(done, total);
-        });
-        batch = {};
-        sinceBatch.restart();
+    const auto tellProgress = [&] {
+        deliver(job, [done, total](LogLoader& loader) { emit loader.progress(done, total); });
+        sinceProgress.restart();
     };
 
     Ending ending;
@@ -133,16 +125,17 @@ void LogLoader::read(const Job& job) {
             }
             finder.AddLine(line->bytes, line->number, line->offset);
             done = line->offset + line->bytes.size();
-            if (batch.size() >= BatchFrames || sinceBatch.elapsed() >= BatchMilliseconds) handOver();
+            if (sinceProgress.elapsed() >= ProgressMilliseconds) tellProgress();
         }
     } catch (const std::exception& error) {
         return fail(text::ReadingBroken(name, QString::fromUtf8(error.what())));
     }
     finder.Finish();
     done = total;
-    handOver();
+    tellProgress();
     if (headIsWhole) ending.wholeText = QString::fromUtf8(head);
-    deliver(job, [ending](LogLoader& loader) {
+    ending.frames = std::move(frames);
+    deliver(job, [ending = std::move(ending)](LogLoader& loader) {
         loader.loading_ = false;
         emit loader.finished(ending);
     });

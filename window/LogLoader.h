@@ -1,8 +1,8 @@
 #pragma once
 // Reads a file or dropped text off the GUI thread: finds its frames, analyses
-// each for the list, and hands them over in batches with the progress, so
-// the window stays responsive and a long log can be cancelled. Memory holds
-// one line and one batch besides the list the window keeps.
+// each into the list, tells the progress as it goes, and hands the whole list
+// over at the end, so the window stays responsive and a long log can be
+// cancelled. The list is built once, in its compact form, and never copied.
 //
 // The window never waits for a reading thread: a cancelled one (or one whose
 // loader is gone) stops at its next chunk of input and ends on its own, and
@@ -13,7 +13,6 @@
 #include "HexDump.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QLocale>
 #include <QObject>
 #include <QString>
@@ -32,6 +31,7 @@ class LogLoader : public QObject {
 public:
     // What the window learns once the whole input has been read.
     struct Ending {
+        std::shared_ptr<const report::FrameList> frames;
         // The input's text when it is short enough to be one dump for the dump box.
         std::optional<QString> wholeText;
         qint64 cutLines = 0; // lines longer than report::DumpLimit, read only that far, as zorvik-decode --find reads them
@@ -50,7 +50,6 @@ public:
 
 signals:
     void progress(qint64 done, qint64 total);
-    void framesFound(const QList<report::FrameListEntry>& frames);
     void finished(const LogLoader::Ending& ending);
     void failed(const QString& message);
     // For tests: the thread that does the reading, once it has started.

@@ -434,7 +434,7 @@ void TForm1::refuse(const report::Analysis& analysis, const QString& dumpText, c
 }
 
 void TForm1::showListedFrame(const report::FrameListEntry& frame) {
-    mmo2->setPlainText(report::FrameHex(frame.bytes));
+    mmo2->setPlainText(report::FrameHex(frame.Bytes()));
     analyse([this](const Notice& notice) { showErrorInLine(notice); });
 }
 
@@ -448,12 +448,15 @@ void TForm1::fitFrameList() {
     const int room = dumpRow->width() - dumpRow->handleWidth();
     const int width = std::min(remembered > 0 ? remembered : frameList->widthForAllColumns(), room * 3 / 4);
     dumpRow->setSizes({room - width, width});
-    // The list as tall as the results leave it, the record table still showing its rows.
+    // The list as tall as the results leave it, the record table still showing
+    // its rows: all the results keep their heights but the table's rows. Their
+    // minimum would not do, as the tabs' is that of the history's plot.
     const int tall = dumpSplitter->height() - dumpSplitter->handleWidth();
-    const int results = dumpSplitter->widget(1)->minimumSizeHint().height() +
-                        RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize() +
-                        lv1->horizontalHeader()->sizeHint().height();
-    if (tall - results > dumpSplitter->sizes().constFirst()) dumpSplitter->setSizes({tall - results, results});
+    const QWidget* results = dumpSplitter->widget(1);
+    const int resultsHeight = results->height() - lv1->viewport()->height() +
+                              RecordRowsForLogs * lv1->verticalHeader()->defaultSectionSize();
+    if (tall - resultsHeight > dumpSplitter->sizes().constFirst())
+        dumpSplitter->setSizes({tall - resultsHeight, resultsHeight});
 }
 
 void TForm1::rememberSplitters() {
@@ -476,8 +479,8 @@ void TForm1::btn2Click() {
 // as the frames of a log.
 void TForm1::analyseReadFrame(const QByteArray& frame) {
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    framesRead.append(report::ListEntry({framesRead.size() + 1, 0, now, frame}));
-    frameList->showFrames(text::FramesRead, framesRead);
+    framesRead.Add({framesRead.size() + 1, 0, now, frame});
+    frameList->showFrames(text::FramesRead, std::make_shared<const report::FrameList>(framesRead));
     frameList->show();
     mmo2->setPlainText(QString::fromLatin1(frame.toHex(' ').toUpper()));
     btn1Click();

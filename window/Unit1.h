@@ -104,7 +104,7 @@ private:
     QPushButton* btn1 = nullptr;
     QPushButton* btn2 = nullptr;
     MeterReadDialog* meterRead = nullptr; // made on first use, kept for the rest of the run
-    QList<report::FrameListEntry> framesRead; // by the dialog, in this run
+    report::FrameList framesRead; // by the dialog, in this run
     QTableView* lv1 = nullptr;
     QSplitter* dumpSplitter = nullptr;
     QSplitter* dumpRow = nullptr; // the dump box and the list of frames beside it
