@@ -1,10 +1,12 @@
 #include "FileCommands.h"
 
 #include "Analysis.h"
+#include "AnalysisError.h"
 #include "CompareView.h"
 #include "DecodeOutput.h"
 #include "FileTexts.h"
 #include "FrameComparison.h"
+#include "FrameFinder.h"
 #include "FrameListPane.h"
 #include "LogLoader.h"
 #include "RecentFiles.h"
@@ -18,6 +20,7 @@
 #include <QUrl>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -38,8 +41,11 @@ std::optional<QString> LocalFile(const QMimeData& dropped) {
 
 // A text that reads as one non-empty hex dump, whatever the frame says.
 bool IsOneDump(const QString& text) {
-    const report::Analysis analysis = report::Analyse(text);
-    return analysis.dump && analysis.dump->count > 0;
+    try {
+        return report::ParseHexDump(text).count > 0;
+    } catch (const report::AnalysisError&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -111,7 +117,7 @@ void FileCommands::askAndOpen() {
 }
 
 void FileCommands::askAndSaveAnalysis() {
-    if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    if (!somethingToSave(lastAnalysis != nullptr, text::NothingAnalysed)) return;
     const QString path = ask(PathQuestion::Purpose::Save, text::SaveAnalysisTitle, text::AnalysisFilters);
     if (!path.isEmpty()) saveAnalysis(path);
 }
@@ -183,11 +189,9 @@ void FileCommands::endLoading() {
     frameList->setVisible(frameList->hasFrames());
 }
 
-void FileCommands::analysed(const QString& dumpText, bool accepted) {
-    lastAnalysed = dumpText;
-    if (!accepted) return;
-    acceptedDumps.append(dumpText);
-    if (acceptedDumps.size() > 2) acceptedDumps.removeFirst();
+void FileCommands::analysed(std::shared_ptr<const report::Analysis> analysis) {
+    lastAnalysis = std::move(analysis);
+    if (lastAnalysis->Accepted()) lastAccepted = {std::move(lastAccepted[1]), lastAnalysis};
 }
 
 // Says so when there is nothing, before the user picks a file in vain.
@@ -197,12 +201,12 @@ bool FileCommands::somethingToSave(bool there, const QString& otherwise) {
 }
 
 void FileCommands::saveAnalysis(const QString& path) {
-    if (!somethingToSave(lastAnalysed.has_value(), text::NothingAnalysed)) return;
+    if (!somethingToSave(lastAnalysis != nullptr, text::NothingAnalysed)) return;
     const std::optional<SavedFormat> format = SavedFormatOf(path);
     if (!format)
         return notify({Notice::Kind::Error, report::ErrorBoxText(text::UnknownSuffix(QFileInfo(path).fileName()))});
     rememberFolder(path);
-    write(path, SavedAnalysis(report::Analyse(*lastAnalysed), *format));
+    write(path, SavedAnalysis(*lastAnalysis, *format));
 }
 
 void FileCommands::saveFrameList(const QString& path) {
@@ -227,7 +231,7 @@ void FileCommands::write(const QString& path, const QByteArray& bytes) {
 void FileCommands::compare() {
     struct Side {
         QString name;
-        QString dump;
+        std::shared_ptr<const report::Analysis> analysis;
         QString stamp;
     };
     std::array<Side, 2> sides;
@@ -243,23 +247,25 @@ void FileCommands::compare() {
     if (selected.size() == 2) {
         for (std::size_t k = 0; k < 2; ++k) {
             const report::FrameListEntry& frame = selected[static_cast<qsizetype>(k)];
-            sides[k] = {text::ListRow(frame.Line()), report::FrameHex(frame.Bytes()), frame.Stamp()};
+            sides[k] = {text::ListRow(frame.Line()),
+                        std::make_shared<const report::Analysis>(report::Analyse(report::ByteSpan(frame.Bytes()))),
+                        frame.Stamp()};
         }
-    } else if (acceptedDumps.size() == 2) {
-        sides = {Side{text::PreviousAnalysis, acceptedDumps[0], {}}, Side{text::CurrentAnalysis, acceptedDumps[1], {}}};
+    } else if (lastAccepted[0]) {
+        sides = {Side{text::PreviousAnalysis, lastAccepted[0], {}}, Side{text::CurrentAnalysis, lastAccepted[1], {}}};
     } else {
         return notify({Notice::Kind::Error, report::ErrorBoxText(text::TwoFramesNeeded)});
     }
-    const report::Analysis a = report::Analyse(sides[0].dump);
-    const report::Analysis b = report::Analyse(sides[1].dump);
-    for (const auto& [analysis, side] : {std::pair{&a, &sides[0]}, std::pair{&b, &sides[1]}})
-        if (!analysis->Accepted())
-            return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side->name, analysis->ErrorText()))});
+    for (const Side& side : sides)
+        if (!side.analysis->Accepted())
+            return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side.name, side.analysis->ErrorText()))});
+    const mbus::TMbusHelper& a = *sides[0].analysis->decoder;
+    const mbus::TMbusHelper& b = *sides[1].analysis->decoder;
     delete comparison; // one comparison at a time
-    comparison = new CompareView({sides[0].name, sides[1].name, report::SideCaption(sides[0].name, *a.decoder, sides[0].stamp),
-                                  report::SideCaption(sides[1].name, *b.decoder, sides[1].stamp),
-                                  report::DifferentMetersWarning(*a.decoder, *b.decoder),
-                                  report::CompareHeaders(*a.decoder, *b.decoder), report::CompareFrames(*a.decoder, *b.decoder)},
+    comparison = new CompareView({sides[0].name, sides[1].name, report::SideCaption(sides[0].name, a, sides[0].stamp),
+                                  report::SideCaption(sides[1].name, b, sides[1].stamp),
+                                  report::DifferentMetersWarning(a, b), report::CompareHeaders(a, b),
+                                  report::CompareFrames(a, b)},
                                  window);
     comparison->setWindowFlag(Qt::Window);
     comparison->show();

@@ -3,6 +3,7 @@
 // off the GUI thread into the list of frames (or, for one dump, into the dump
 // box), compare two frames, and save the analysis or the list.
 
+#include "Analysis.h"
 #include "FileDialogs.h"
 #include "FrameList.h"
 #include "Notice.h"
@@ -12,7 +13,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <array>
 #include <functional>
+#include <memory>
 #include <memory>
 #include <optional>
 
@@ -44,8 +47,8 @@ public:
     // Reads a text as a log, as a dropped text is read; name is what the list calls it.
     void readLog(const QString& text, const QString& name);
 
-    // After each «Анализ»: the text analysed and whether the frame was accepted.
-    void analysed(const QString& dumpText, bool accepted);
+    // After each «Анализ»: what it gave, kept for saving and comparing.
+    void analysed(std::shared_ptr<const report::Analysis> analysis);
 
     void saveAnalysis(const QString& path);
     void saveFrameList(const QString& path);
@@ -84,7 +87,7 @@ private:
     RecentFiles* recent = nullptr;
 
     QString loadingName;
-    std::optional<QString> lastAnalysed;         // the dump text «Анализ» ran on last
-    QStringList acceptedDumps;                   // the last two accepted, older first
+    std::shared_ptr<const report::Analysis> lastAnalysis;                 // of the last «Анализ»
+    std::array<std::shared_ptr<const report::Analysis>, 2> lastAccepted; // the last two accepted, older first
     QPointer<CompareView> comparison;
 };

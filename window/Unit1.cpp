@@ -406,8 +406,9 @@ void TForm1::analyse(const TNotifier& tell) {
     mmo1->setToolTip(QString());
     lblWarning->hide();
     const QString dumpText = mmo2->toPlainText();
-    const report::Analysis analysis = report::Analyse(dumpText);
-    files->analysed(dumpText, analysis.Accepted());
+    const auto kept = std::make_shared<const report::Analysis>(report::Analyse(dumpText));
+    const report::Analysis& analysis = *kept;
+    files->analysed(kept);
     if (analysis.dump) {
         mmo1->appendPlainText(analysis.ByteCountLine());
         clearTable();
