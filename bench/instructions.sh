@@ -83,7 +83,10 @@ for set in sample real; do
   # decoder's walk that names and explains the fields some 17,000 (the aim of
   # 50,000 is not reached: the rest is a name and a meaning kept and copied
   # for each of 75 fields, and the names' characters counted for the column).
-  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:41000"; do
+  # Text writes its numbers in the regional settings through the decoder's
+  # writer of short decimals, the one the JSON takes too: some 1,100
+  # instructions a frame more than a writer of its own (40,400).
+  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:42000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")
