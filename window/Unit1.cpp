@@ -2,6 +2,7 @@
 
 #include "ColumnWidths.h"
 #include "DumpEdit.h"
+#include "DumpHighlighter.h"
 #include "ElidedCellTips.h"
 #include "FileCommands.h"
 #include "FileDialogs.h"
@@ -17,7 +18,6 @@
 #include "FileTexts.h"
 #include "LogOrDump.h"
 #include "FieldTable.h"
-#include "Pointing.h"
 #include "RecordTableModel.h"
 #include "SampleDump.h"
 #include "TextFormat.h"
@@ -37,7 +37,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -51,7 +50,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -66,11 +64,6 @@ constexpr std::array<WidthLimit, RecordTableModel::ShownColumnCount> ColumnWidth
     {0, Unbounded}, {0, Unbounded}, {0, 40}, {0, 40}, {0, 40}, {0, 40}, {0, Unbounded}, {0, Unbounded},
 }};
 
-// A selected record's or field's bytes in the dump; the bytes the mouse
-// points at (through mmo3, lbl2 or in the dump itself) are in PointedColour.
-// Rows take two shades in turn, so that where one ends and the next begins shows.
-const std::array<QColor, 2> RecordBytesColours = {QColor(0xFF, 0xE8, 0x8C), QColor(0xFF, 0xC4, 0x9C)};
-
 template <class Box = QPlainTextEdit> Box* NewTextBox(const char* name, QWidget* parent) {
     auto* box = new Box(parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -82,18 +75,6 @@ QLabel* NewLabel(const char* name, const QString& caption, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
-}
-
-void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* document,
-                   const QList<report::TokenSpan>& spans, const QColor& colour) {
-    for (const report::TokenSpan& span : spans) {
-        QTextEdit::ExtraSelection selection;
-        selection.cursor = QTextCursor(document);
-        selection.cursor.setPosition(static_cast<int>(span.start));
-        selection.cursor.setPosition(static_cast<int>(span.start + span.length), QTextCursor::KeepAnchor);
-        selection.format.setBackground(colour);
-        into.append(selection);
-    }
 }
 
 // Wide enough for the widest header lines, every byte a wide hex pair, so
@@ -325,17 +306,10 @@ void TForm1::setUpShortcuts() {
 void TForm1::connectControls() {
     connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
-    connect(lv1->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedRecords);
-    connect(mmo2, &QPlainTextEdit::textChanged, this, &TForm1::forgetBytePlaces);
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
-    connect(fieldView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TForm1::showSelectedFields);
-    connect(tabs, &QTabWidget::currentChanged, this, &TForm1::highlightBytes);
-    mmo3->installEventFilter(this);
-    lbl2->installEventFilter(this);
-    mmo2->viewport()->setMouseTracking(true);
-    mmo2->viewport()->installEventFilter(this);
+    highlighter = new DumpHighlighter({mmo2, tabs, lv1, records, fieldView, mmo3, lbl2, lblByte}, this);
     lv1->viewport()->installEventFilter(this);
 }
 
@@ -490,12 +464,7 @@ void TForm1::analyseReadFrame(const QByteArray& frame) {
 // The field view lists the frame's fields, a rejected frame's up to the one that failed.
 void TForm1::showFields(const report::Analysis& analysis, const QString& dumpText) {
     const mbus::FieldMap map = analysis.Fields();
-    BytePlaces places;
-    places.dump = *analysis.dump;
-    for (const mbus::Field& field : map.fields) // a dump holds at most one long frame: 261 bytes
-        places.fields.append(report::TextSpans(
-            places.dump, dumpText, {static_cast<std::uint16_t>(field.offset), static_cast<std::uint16_t>(field.size)}));
-    bytePlaces = std::move(places);
+    highlighter->placeFields(*analysis.dump, map, dumpText);
     fieldView->setFields(map, analysis.dump->Bytes());
 }
 
@@ -504,14 +473,9 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
     mmo1->moveCursor(QTextCursor::Start);
     mmo3->setPlainText(frame.header.join(QLatin1Char('\n')));
 
-    BytePlaces& places = bytePlaces.value();
+    highlighter->placeReport(frame, dumpText);
     QStringList tips;
-    for (const mbus::FrameSpan& range : frame.recordRanges) {
-        places.records.append(report::TextSpans(dump, dumpText, range));
-        tips.append(report::RecordBytesText(range, dump.count));
-    }
-    places.header = report::TextSpans(dump, dumpText, report::FixedHeaderRange);
-    if (frame.mdhRange) places.mdh = report::TextSpans(dump, dumpText, *frame.mdhRange);
+    for (const mbus::FrameSpan& range : frame.recordRanges) tips.append(report::RecordBytesText(range, dump.count));
     records->setRows(frame.rows, tips);
     lv1->scrollToTop(); // a new frame is read from its first record, and measured there
     measureColumns();
@@ -526,7 +490,7 @@ void TForm1::showReport(const report::FrameReport& frame, const report::HexDump&
 
 void TForm1::clearTable() {
     records->clear();
-    forgetBytePlaces();
+    highlighter->forget();
 }
 
 // Measured once per analysis, from the rows in view: measuring the text of
@@ -573,12 +537,6 @@ void TForm1::copySelectedRows() {
     QGuiApplication::clipboard()->setText(report::TabSeparated(rows));
 }
 
-void TForm1::forgetBytePlaces() {
-    bytePlaces.reset();
-    pointAt(-1);
-    highlightBytes();
-}
-
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lv1->viewport()) {
         // Before the window is shown the table has no height and no rows in view.
@@ -587,89 +545,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             measureColumns();
         }
         if (event->type() == QEvent::Resize) fitColumns();
-        return QWidget::eventFilter(watched, event);
-    }
-    if (watched == mmo2->viewport()) {
-        if (event->type() == QEvent::MouseMove)
-            pointAt(dumpPositionAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
-        if (event->type() == QEvent::Leave) pointAt(-1);
-        return QWidget::eventFilter(watched, event);
-    }
-    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
-        const Hover over = watched == mmo3 ? Hover::Header : Hover::Mdh;
-        hover = event->type() == QEvent::Enter ? over : Hover::Nothing;
-        highlightBytes();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::highlightBytes() {
-    QList<QTextEdit::ExtraSelection> selections;
-    if (bytePlaces) {
-        // Only the shown tab's selection: the other's rows cannot be seen, nor told apart from it.
-        const bool recordsShown = tabs->currentWidget() == lv1;
-        const QTableView& view = recordsShown ? *lv1 : *fieldView;
-        const QList<QList<report::TokenSpan>>& places = recordsShown ? bytePlaces->records : bytePlaces->fields;
-        for (const QModelIndex& index : view.selectionModel()->selectedRows())
-            AddSelections(selections, mmo2->document(), places.value(index.row()),
-                          RecordBytesColours[static_cast<std::size_t>(index.row() % 2)]);
-        if (hover == Hover::Header) AddSelections(selections, mmo2->document(), bytePlaces->header, PointedColour);
-        if (hover == Hover::Mdh) AddSelections(selections, mmo2->document(), bytePlaces->mdh, PointedColour);
-        const int pointedField = fieldView->rowOfByte(pointedByte);
-        if (pointedField >= 0)
-            AddSelections(selections, mmo2->document(), bytePlaces->fields.value(pointedField), PointedColour);
-    }
-    // Every analysis drops the light; when there was none, the dump need not be painted again.
-    if (selections.isEmpty() && mmo2->extraSelections().isEmpty()) return;
-    mmo2->setExtraSelections(selections);
-}
-
-void TForm1::showSelectedRecords() { showSelectedRows(*lv1, &BytePlaces::records); }
-
-void TForm1::showSelectedFields() { showSelectedRows(*fieldView, &BytePlaces::fields); }
-
-// Lights the selected rows' bytes and brings the first of them into view.
-void TForm1::showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places) {
-    highlightBytes();
-    const QModelIndexList selected = view.selectionModel()->selectedRows();
-    if (!bytePlaces || selected.isEmpty()) return;
-    const auto first = std::min_element(selected.begin(), selected.end());
-    scrollDumpTo(((*bytePlaces).*places).value(first->row()));
-}
-
-// The position of mmo2's text under a point of its viewport; -1 beside the
-// text, where the nearest position would be a line's end far away.
-qsizetype TForm1::dumpPositionAt(QPoint point) const {
-    const QTextCursor at = mmo2->cursorForPosition(point);
-    const QRect caret = mmo2->cursorRect(at);
-    const bool onLine = point.y() >= caret.top() && point.y() <= caret.bottom();
-    const bool nearCaret = std::abs(point.x() - caret.x()) <= mmo2->fontMetrics().averageCharWidth();
-    return onLine && nearCaret ? at.position() : -1;
-}
-
-// The byte at a position of mmo2's text (-1: none): its field and meaning go
-// under the box, its field's bytes light up, and its rows in the field view
-// and the record table are marked.
-void TForm1::pointAt(qsizetype textPosition) {
-    const int byte = bytePlaces && textPosition >= 0 ? report::ByteAtTextPosition(bytePlaces->dump, textPosition) : -1;
-    if (byte == pointedByte) return;
-    pointedByte = byte;
-    const int row = fieldView->rowOfByte(byte);
-    const mbus::Field* field = fieldView->field(row);
-    fieldView->markRow(row);
-    const int record = field ? field->record : -1;
-    records->setMarkedRow(record);
-    if (record >= 0) lv1->scrollTo(records->index(record, 0));
-    lblByte->setText(byte < 0 ? QString() : report::PointedByteText(byte, bytePlaces->dump.count, field));
-    highlightBytes();
-}
-
-// Brings the record's first byte into view by moving the caret there, which
-// leaves the caret where the user can go on from.
-void TForm1::scrollDumpTo(const QList<report::TokenSpan>& spans) {
-    if (spans.isEmpty()) return;
-    QTextCursor caret = mmo2->textCursor();
-    caret.setPosition(static_cast<int>(spans.front().start));
-    mmo2->setTextCursor(caret);
-    mmo2->ensureCursorVisible();
 }

@@ -17,6 +17,7 @@
 #include <optional>
 
 class DumpEdit;
+class DumpHighlighter;
 class FieldTable;
 class FileCommands;
 class FrameListPane;
@@ -48,16 +49,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where the bytes of the last analysis stand in mmo2's text. Kept only
-    // while that text is unchanged, since any edit moves the tokens.
-    struct BytePlaces {
-        QList<QList<report::TokenSpan>> records;
-        QList<report::TokenSpan> header;
-        QList<report::TokenSpan> mdh;
-        QList<QList<report::TokenSpan>> fields; // one per row of the field view
-        report::HexDump dump;                   // where each byte's token stands
-    };
-
     void FormShow();
 
     void createControls();
@@ -89,14 +80,6 @@ private:
     void measureCaptions();
     void fitColumns();
     void copySelectedRows();
-    void forgetBytePlaces();
-    void showSelectedRecords();
-    void showSelectedFields();
-    void showSelectedRows(const QTableView& view, QList<QList<report::TokenSpan>> BytePlaces::*places);
-    [[nodiscard]] qsizetype dumpPositionAt(QPoint point) const;
-    void pointAt(qsizetype textPosition);
-    void highlightBytes();
-    void scrollDumpTo(const QList<report::TokenSpan>& spans);
 
     DumpEdit* mmo2 = nullptr;
     QPlainTextEdit* mmo1 = nullptr;
@@ -129,8 +112,5 @@ private:
     std::array<int, RecordTableModel::ShownColumnCount> captionWidths{};
 
     TNotifier notify;
-    std::optional<BytePlaces> bytePlaces;
-    enum class Hover { Nothing, Header, Mdh };
-    Hover hover = Hover::Nothing; // mmo3 stands for the header bytes, lbl2 for the MDH byte
-    int pointedByte = -1;         // the byte under the mouse in mmo2
+    DumpHighlighter* highlighter = nullptr; // the light on mmo2's bytes; mmo3 stands for the header, lbl2 for the MDH byte
 };
