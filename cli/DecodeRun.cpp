@@ -7,6 +7,7 @@
 #include "LineReader.h"
 #include "LogOrDump.h"
 #include "MeterHeader.h"
+#include "ShownText.h"
 #include "Utf8Text.h"
 
 #include <QFile>

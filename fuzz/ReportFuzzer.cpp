@@ -9,6 +9,7 @@
 #include "Formatting.h"
 #include "FuzzRequire.h"
 #include "JsonFormat.h"
+#include "ShownText.h"
 #include "TextFormat.h"
 
 #include <zorvik/MBus.h>

@@ -4,6 +4,7 @@
 #include "Formatting.h"
 #include "JsonFormat.h"
 #include "MeterHeader.h"
+#include "ShownText.h"
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 
 #include "Formatting.h"
 #include "OutputCursor.h"
+#include "ShownText.h"
 
 #include <QRegularExpression>
 

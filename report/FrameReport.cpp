@@ -1,6 +1,7 @@
 #include "FrameReport.h"
 
 #include "Formatting.h"
+#include "ShownText.h"
 
 #include <zorvik/Meanings.h>
 

@@ -2,6 +2,7 @@
 // Every text the tool shows for one analysed frame, shared by the window and
 // the command line so that both say exactly the same.
 
+#include "DateTimeWriter.h"
 #include "Formatting.h"
 #include "HexDump.h"
 

@@ -3,6 +3,7 @@
 #include "AnalysisError.h"
 #include "Formatting.h"
 #include "HexCharacters.h"
+#include "ShownText.h"
 
 #include <QString>
 #include <QStringList>

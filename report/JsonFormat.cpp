@@ -3,6 +3,7 @@
 #include "Formatting.h"
 #include "FrameReport.h"
 #include "JsonWriter.h"
+#include "ShownText.h"
 
 #include <zorvik/DayCount.h>
 #include <zorvik/FieldMap.h>

@@ -5,6 +5,7 @@
 #include "FrameFinder.h"
 #include "FrameReport.h"
 #include "JsonWriter.h"
+#include "ShownText.h"
 #include "StampMoment.h"
 
 #include <zorvik/StandardReading.h>

@@ -1,7 +1,9 @@
 #include "Formatting.h"
+#include "DateTimeWriter.h"
 #include "Locales.h"
 
 #include "QtPrinting.h"
+#include "ShownText.h"
 
 #include <gtest/gtest.h>
 
