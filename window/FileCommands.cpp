@@ -2,11 +2,9 @@
 
 #include "Analysis.h"
 #include "AnalysisError.h"
-#include "CompareView.h"
 #include "DecodeOutput.h"
 #include "FileTexts.h"
-#include "FrameComparison.h"
-#include "FrameFinder.h"
+#include "FrameCompare.h"
 #include "FrameListPane.h"
 #include "LogLoader.h"
 #include "RecentFiles.h"
@@ -19,7 +17,6 @@
 #include <QSaveFile>
 #include <QUrl>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <utility>
@@ -53,9 +50,8 @@ bool IsOneDump(const QString& text) {
 FileCommands::FileCommands(QWidget* parent, FrameListPane* list, TNotifier notifier,
                            std::function<void(const QString&)> analyse, std::function<QString()> dump)
     : QObject(parent), window(parent), frameList(list), loader(new LogLoader(this)), notify(std::move(notifier)),
-      analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)) {
+      analyseDump(std::move(analyse)), dumpBoxText(std::move(dump)), comparing(new FrameCompare(parent, list, notify)) {
     askPath = [this](const PathQuestion& question) { return AskPathInDialog(this->window, question); };
-    askPair = [this](const QStringList& rows) { return AskPairInDialog(this->window, rows); };
     connect(loader, &LogLoader::progress, frameList, &FrameListPane::setProgress);
     connect(loader, &LogLoader::finished, this,
             [this](const LogLoader::Ending& ending) { loaded(ending.frames, ending.wholeText, ending.cutLines); });
@@ -189,9 +185,13 @@ void FileCommands::endLoading() {
     frameList->setVisible(frameList->hasFrames());
 }
 
+void FileCommands::setPairAsker(TPairAsker asker) { comparing->setPairAsker(std::move(asker)); }
+
+void FileCommands::compare() { comparing->compare(); }
+
 void FileCommands::analysed(std::shared_ptr<const report::Analysis> analysis) {
+    comparing->analysed(analysis);
     lastAnalysis = std::move(analysis);
-    if (lastAnalysis->Accepted()) lastAccepted = {std::move(lastAccepted[1]), lastAnalysis};
 }
 
 // Says so when there is nothing, before the user picks a file in vain.
@@ -226,47 +226,4 @@ void FileCommands::saveFrameList(const QString& path) {
 // All or nothing: a failed write leaves a file that was there as it was.
 void FileCommands::write(const QString& path, const QByteArray& bytes) {
     if (const std::optional<QString> failure = SaveWhole(path, bytes)) notify({Notice::Kind::Error, *failure});
-}
-
-void FileCommands::compare() {
-    struct Side {
-        QString name;
-        std::shared_ptr<const report::Analysis> analysis;
-        QString stamp;
-    };
-    std::array<Side, 2> sides;
-    QList<report::FrameListEntry> selected = !frameList->isHidden() ? frameList->selectedFrames()
-                                                                    : QList<report::FrameListEntry>();
-    if (selected.size() > 2) {
-        QStringList rows;
-        for (const report::FrameListEntry& frame : selected) rows += report::TsvLine(report::FrameListCells(frame)).trimmed().replace(u'\t', QStringLiteral("  "));
-        const std::optional<std::array<int, 2>> chosen = askPair(rows);
-        if (!chosen) return;
-        selected = {selected[(*chosen)[0]], selected[(*chosen)[1]]};
-    }
-    if (selected.size() == 2) {
-        for (std::size_t k = 0; k < 2; ++k) {
-            const report::FrameListEntry& frame = selected[static_cast<qsizetype>(k)];
-            sides[k] = {text::ListRow(frame.Line()),
-                        std::make_shared<const report::Analysis>(report::Analyse(report::ByteSpan(frame.Bytes()))),
-                        frame.Stamp()};
-        }
-    } else if (lastAccepted[0]) {
-        sides = {Side{text::PreviousAnalysis, lastAccepted[0], {}}, Side{text::CurrentAnalysis, lastAccepted[1], {}}};
-    } else {
-        return notify({Notice::Kind::Error, report::ErrorBoxText(text::TwoFramesNeeded)});
-    }
-    for (const Side& side : sides)
-        if (!side.analysis->Accepted())
-            return notify({Notice::Kind::Error, report::ErrorBoxText(text::FrameNotAccepted(side.name, side.analysis->ErrorText()))});
-    const mbus::TMbusHelper& a = *sides[0].analysis->decoder;
-    const mbus::TMbusHelper& b = *sides[1].analysis->decoder;
-    delete comparison; // one comparison at a time
-    comparison = new CompareView({sides[0].name, sides[1].name, report::SideCaption(sides[0].name, a, sides[0].stamp),
-                                  report::SideCaption(sides[1].name, b, sides[1].stamp),
-                                  report::DifferentMetersWarning(a, b), report::CompareHeaders(a, b),
-                                  report::CompareFrames(a, b)},
-                                 window);
-    comparison->setWindowFlag(Qt::Window);
-    comparison->show();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The window's work with files and logs: open a file or take a drop, read it
 // off the GUI thread into the list of frames (or, for one dump, into the dump
-// box), compare two frames, and save the analysis or the list.
+// box), and save the analysis or the list. The «Кадры» menu's Compare is
+// FrameCompare's; the analyses kept here serve both.
 
 #include "Analysis.h"
 #include "FileDialogs.h"
@@ -10,16 +11,14 @@
 #include "PairChoice.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <memory>
 #include <optional>
 
-class CompareView;
+class FrameCompare;
 class FrameListPane;
 class LogLoader;
 class QAction;
@@ -38,7 +37,7 @@ public:
 
     void addMenus(QMenuBar* menuBar);
     void setPathAsker(TPathAsker asker) { askPath = std::move(asker); }
-    void setPairAsker(TPairAsker asker) { askPair = std::move(asker); }
+    void setPairAsker(TPairAsker asker);
 
     void openFile(const QString& path);
     // A dropped local file is opened, dropped text read as a file's would be.
@@ -83,11 +82,9 @@ private:
     std::function<void(const QString&)> analyseDump;
     std::function<QString()> dumpBoxText;
     TPathAsker askPath;
-    TPairAsker askPair;
     RecentFiles* recent = nullptr;
 
     QString loadingName;
-    std::shared_ptr<const report::Analysis> lastAnalysis;                 // of the last «Анализ»
-    std::array<std::shared_ptr<const report::Analysis>, 2> lastAccepted; // the last two accepted, older first
-    QPointer<CompareView> comparison;
+    std::shared_ptr<const report::Analysis> lastAnalysis; // of the last «Анализ»
+    FrameCompare* comparing;
 };
