@@ -39,7 +39,7 @@ void AddSelections(QList<QTextEdit::ExtraSelection>& into, QTextDocument* docume
 
 } // namespace
 
-DumpHighlighter::DumpHighlighter(const Controls& controls, QObject* parent) : QObject(parent), c(controls) {
+DumpHighlighter::DumpHighlighter(const Controls& controls) : c(controls) {
     connect(c.recordView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { showSelectedRows(*c.recordView, &BytePlaces::records); });
     connect(c.fields->selectionModel(), &QItemSelectionModel::selectionChanged, this,

@@ -35,7 +35,7 @@ public:
         QWidget* mdhLabel;          // stands for the MDH byte
         QLabel* pointedByteLine;    // the field and meaning of the byte the mouse points at
     };
-    DumpHighlighter(const Controls& controls, QObject* parent);
+    explicit DumpHighlighter(const Controls& controls);
 
     // After an analysis that read a dump: where its bytes and its fields
     // stand in the dump box's text (before the field table is filled).

@@ -119,6 +119,8 @@ TForm1::TForm1(TNotifier notifier, QWidget* parent) : QWidget(parent), notify(st
     placeOnScreen();
 }
 
+TForm1::~TForm1() = default;
+
 void TForm1::createControls() {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(text::Caption);
@@ -309,7 +311,8 @@ void TForm1::connectControls() {
     connect(mmo2, &DumpEdit::pasteRefused, this, [this](const QString& message) {
         notify({Notice::Kind::Error, report::ErrorBoxText(message)});
     });
-    highlighter = new DumpHighlighter({mmo2, tabs, lv1, records, fieldView, mmo3, lbl2, lblByte}, this);
+    highlighter = std::make_unique<DumpHighlighter>(
+        DumpHighlighter::Controls{mmo2, tabs, lv1, records, fieldView, mmo3, lbl2, lblByte});
     lv1->viewport()->installEventFilter(this);
 }
 

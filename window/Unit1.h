@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 class DumpEdit;
@@ -35,6 +36,7 @@ class TForm1 : public QWidget {
 public:
     // notify: where errors and warnings go; by default the standard message boxes.
     explicit TForm1(TNotifier notify = {}, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     void btn1Click();
     // Reads a file of one dump into the dump box, a log into the list of frames.
@@ -112,5 +114,7 @@ private:
     std::array<int, RecordTableModel::ShownColumnCount> captionWidths{};
 
     TNotifier notify;
-    DumpHighlighter* highlighter = nullptr; // the light on mmo2's bytes; mmo3 stands for the header, lbl2 for the MDH byte
+    // The light on mmo2's bytes; mmo3 stands for the header, lbl2 for the MDH
+    // byte. Not a child: it watches the controls, so it goes before they do.
+    std::unique_ptr<DumpHighlighter> highlighter;
 };
