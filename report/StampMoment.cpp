@@ -4,7 +4,6 @@
 
 #include <QString>
 
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
