@@ -1,4 +1,12 @@
 # Thin wrapper around CMake. Each goal installs the Debian packages it needs first.
+#
+# SANITIZE=1 builds in build-sanitize/ what CI tests: clang, asserts on, ASan
+# and UBSan, and the fuzzers beside the suite, each fuzzing for FUZZ_SECONDS
+# as one more test. One build and one run of the suite check both.
+SANITIZE ?=
+ifeq ($(SANITIZE),1)
+BUILD ?= build-sanitize
+endif
 BUILD ?= build
 RELEASE_BUILD ?= build-release
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -8,11 +16,18 @@ FUZZ_BUILD ?= build-fuzz
 DECODER_BUILD ?= build-decoder
 
 BUILD_PACKAGES := cmake make g++ pkg-config libgtest-dev qt6-base-dev qt6-serialport-dev fonts-dejavu-core qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev
+SANITIZE_PACKAGES := clang libclang-rt-dev
 BENCH_PACKAGES := cmake make g++ libbenchmark-dev qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
 DECODER_PACKAGES := cmake make g++ libgtest-dev
 WINDOWS_PACKAGES := cmake make g++-mingw-w64-x86-64-posix wine wine64 googletest
 
-.PHONY: all deps build test run install clean bench-deps bench-build bench instructions test-sanitize fuzz fuzz-seeds window-timings decoder-check windows-check record-outputs
+ifeq ($(SANITIZE),1)
+BUILD_PACKAGES += $(SANITIZE_PACKAGES)
+CONFIGURE_FLAGS := -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DZORVIK_SANITIZE=ON -DZORVIK_FUZZ=ON \
+                   -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+endif
+
+.PHONY: all deps build test run install clean bench-deps bench-build bench instructions fuzz fuzz-seeds window-timings decoder-check windows-check record-outputs
 
 all: build
 
@@ -20,7 +35,7 @@ deps:
 	@sh scripts/install-packages.sh $(BUILD_PACKAGES)
 
 $(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(CONFIGURE_FLAGS) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -57,10 +72,6 @@ window-timings: bench-build
 	QT_QPA_PLATFORM=offscreen $(RELEASE_BUILD)/bench/log_load_timings 1000000
 	$(RELEASE_BUILD)/bench/log_tool_bench --benchmark_filter='Rows'
 
-# The whole suite, fuzz corpus replay included, under ASan and UBSan.
-test-sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(CMAKE_FLAGS) -DZORVIK_SANITIZE=ON"
-
 # The decoder alone, as on a machine without Qt: a clean configure with the Qt
 # programs off and Qt hidden, then its suite, which installs it into a scratch
 # prefix and builds a program against that (InstalledPackage).
@@ -78,8 +89,7 @@ windows-check:
 # Each fuzzer for FUZZ_SECONDS, one after the other; crash inputs land in fuzz/crashes/<fuzzer>/.
 # libFuzzer comes with the compiler runtime of the clang that is installed.
 fuzz: deps
-	@sh scripts/install-packages.sh clang
-	@sh scripts/install-packages.sh libclang-rt-$$(clang++ -dumpversion | cut -d. -f1)-dev
+	@sh scripts/install-packages.sh $(SANITIZE_PACKAGES)
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DZORVIK_FUZZ=ON -DZORVIK_BUILD_TESTS=OFF \
 	      -DZORVIK_FUZZ_SECONDS=$(FUZZ_SECONDS) $(CMAKE_FLAGS)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
@@ -96,4 +106,4 @@ fuzz-seeds: build
 	$(BUILD)/fuzz/decoder_seeds write fuzz/corpus/decoder
 
 clean:
-	rm -rf $(BUILD) $(RELEASE_BUILD) build-asan $(FUZZ_BUILD) $(DECODER_BUILD) build-windows
+	rm -rf $(BUILD) $(RELEASE_BUILD) build-sanitize $(FUZZ_BUILD) $(DECODER_BUILD) build-windows

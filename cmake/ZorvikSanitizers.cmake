@@ -6,6 +6,9 @@ if(ZORVIK_SANITIZE OR ZORVIK_FUZZ)
   set(_zorvik_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   target_compile_options(zorvik_sanitizers INTERFACE ${_zorvik_san})
   target_link_options(zorvik_sanitizers INTERFACE ${_zorvik_san})
+  # A Debug build keeps its asserts; -O1 makes its instrumented code about
+  # twice as quick to compile as -O2 and far quicker to run than -O0.
+  target_compile_options(zorvik_sanitizers INTERFACE $<$<CONFIG:Debug>:-O1>)
 endif()
 if(ZORVIK_FUZZ)
   target_compile_options(zorvik_sanitizers INTERFACE -fsanitize=fuzzer-no-link)
