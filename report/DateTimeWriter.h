@@ -21,7 +21,9 @@ namespace report {
 // minute, second, AM/PM), months' names and quoted or plain text, moments are
 // written here without asking QLocale, which is checked at construction
 // against QLocale on a few moments (and every month, where names are used);
-// any other format is left to QLocale.
+// any other format is left to QLocale. Asking QLocale for every moment costs
+// some 10,000 instructions a date: the real-looking frames' TSV took 50,000
+// instructions a frame that way instead of 22,000.
 class DateTimeWriter {
 public:
     explicit DateTimeWriter(const QLocale& locale);
