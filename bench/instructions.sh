@@ -85,8 +85,10 @@ for set in sample real; do
   # for each of 75 fields, and the names' characters counted for the column).
   # Text writes its numbers in the regional settings through the decoder's
   # writer of short decimals, the one the JSON takes too: some 1,100
-  # instructions a frame more than a writer of its own (40,400).
-  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:42000"; do
+  # instructions a frame more than a writer of its own (40,400). It counts
+  # its cells' widths a byte at a time, some 550 more than eight bytes at a
+  # time with bit tricks (41,500).
+  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:43000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")

@@ -20,13 +20,6 @@ constexpr std::size_t WidestHexColumn = 3 * 8 - 1;
 
 constexpr std::string_view FailurePrefix = "ОШИБКА: ";
 
-// Columns are as wide as their widest cell in characters: offsets and hex
-// are ASCII, and names are this program's own words, whose characters each
-// begin with one byte that is no UTF-8 continuation byte.
-std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 std::size_t DecimalDigitCount(std::size_t n) {
     std::size_t digits = 1;
     for (; n >= 10; n /= 10) ++digits;

@@ -103,4 +103,10 @@ void AppendVisibleControls(OutputCursor& out, std::string_view utf8) {
     }
 }
 
+void MakeControlsVisible(OutputCursor& out, std::size_t from) {
+    const std::string written(out.WrittenSince(from));
+    out.CutBackTo(from);
+    AppendVisibleControls(out, written);
+}
+
 } // namespace report

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,5 +28,14 @@ void AppendWindows1251(std::string& out, std::string_view bytes);
 // The same for UTF-8 text, appended as it is read: U+0080 to U+009F are the
 // two bytes C2 80 to C2 9F.
 void AppendVisibleControls(OutputCursor& out, std::string_view utf8);
+// The same for what was written since `from` (a Position of the cursor).
+void MakeControlsVisible(OutputCursor& out, std::size_t from);
+
+// The columns a UTF-8 text takes on a terminal or in a text report: one per
+// code point, a Cyrillic letter included, so its bytes that do not continue
+// a character (10xxxxxx).
+[[nodiscard]] inline std::size_t CharacterCount(std::string_view utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
 
 } // namespace report

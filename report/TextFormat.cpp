@@ -1,6 +1,7 @@
 #include "TextFormat.h"
 
 #include "Formatting.h"
+#include "ShownText.h"
 
 #include <algorithm>
 #include <numeric>
@@ -29,132 +30,6 @@ bool IsLineOrTab(char c) { return c == '\t' || c == '\r' || c == '\n'; }
 // A blank for each tab and line break written since `from`.
 void BlankLinesAndTabs(std::string& out, std::size_t from) {
     std::replace_if(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), IsLineOrTab, ' ');
-}
-
-// A control character's UTF-8 bytes at `at`: 1 for C0 and DEL, 2 for C1
-// (C2 80 to C2 9F); 0 for anything else.
-std::size_t ControlAt(std::string_view utf8, std::size_t at) {
-    const auto b = static_cast<unsigned char>(utf8[at]);
-    if (b < 0x20 || b == 0x7F) return 1;
-    if (b == 0xC2 && at + 1 < utf8.size()) {
-        const auto next = static_cast<unsigned char>(utf8[at + 1]);
-        if (next >= 0x80 && next < 0xA0) return 2;
-    }
-    return 0;
-}
-
-// Cells other than ASCII are read eight bytes at a time, a word: for the
-// columns they take on a terminal and, free text, for control characters,
-// which almost none holds. The bytes a control character can begin with
-// are C0, DEL, and 0xC2, which begins U+0080 to U+00BF, C1 among them; a
-// cell with none in any word needs no closer look.
-//
-// For n up to 0x80, (w - n × Lanes) & ~w & Tops is not zero exactly when
-// some byte of w is below n: the first such byte borrows into its top bit,
-// and no byte before it borrows. w ^ (b × Lanes) turns bytes equal to b into
-// zeros, the only bytes below 1.
-constexpr std::uint64_t Lanes = 0x0101'0101'0101'0101;
-constexpr std::uint64_t Tops = 0x8080'8080'8080'8080;
-constexpr std::uint64_t BelowIn(std::uint64_t w, std::uint64_t n) { return (w - n * Lanes) & ~w & Tops; }
-// The top bit of each byte of w that may begin a control character.
-constexpr std::uint64_t ControlCandidates(std::uint64_t w) {
-    return BelowIn(w, 0x20) | BelowIn(w ^ (0x7F * Lanes), 1) | BelowIn(w ^ (0xC2 * Lanes), 1);
-}
-static_assert(ControlCandidates(0x4142'4344'D09E'D0B1) == 0 && ControlCandidates(0x4142'431F'4546'4748) != 0 &&
-              ControlCandidates(0x7F41'4243'4445'4647) != 0 && ControlCandidates(0x4142'4344'4546'47C2) != 0);
-
-// The bytes of a word that continue a character (10xxxxxx: the top bit set,
-// the next clear): each lane gives 0 or 1, and the multiplication sums the
-// lanes into the top one.
-constexpr std::size_t ContinuingBytes(std::uint64_t w) {
-    return static_cast<std::size_t>((((w & ~(w << 1) & Tops) >> 7) * Lanes) >> 56);
-}
-static_assert(ContinuingBytes(0x4142'4344'D09E'D0B1) == 2 && ContinuingBytes(0x2020'2020'2020'2020) == 0);
-
-// What the reading of a cell finds: its width on a terminal (one column per
-// code point, a Cyrillic letter included, so its bytes that do not continue
-// a character), and whether it may hold a control character.
-struct CellScan {
-    std::size_t width = 0;
-    bool mayHoldControl = false;
-};
-
-// Cells are read a word at a time. So that the last word needs no
-// byte-by-byte tail, blanks follow the cell in the string without being
-// written (the cursor stays): a blank neither continues a character nor is
-// a control character.
-constexpr std::size_t Word = sizeof(std::uint64_t);
-
-// Gives `each` every word of a cell, the last one filled up with blanks.
-template <class Each> void ForEachWord(std::string_view cellThenBlanks, Each&& each) {
-    for (std::size_t at = 0; at < cellThenBlanks.size(); at += Word) {
-        std::uint64_t word;
-        std::memcpy(&word, cellThenBlanks.data() + at, Word);
-        each(word);
-    }
-}
-
-CellScan ScanWords(std::string_view cellThenBlanks) {
-    std::size_t continuing = 0;
-    std::uint64_t candidates = 0;
-    ForEachWord(cellThenBlanks, [&](std::uint64_t word) {
-        continuing += ContinuingBytes(word);
-        candidates |= ControlCandidates(word);
-    });
-    return {cellThenBlanks.size() - continuing, candidates != 0};
-}
-
-// The cell written since `from`, with the blanks put after it.
-CellScan ScanCell(OutputCursor& out, std::size_t from) {
-    std::memset(out.Room(Word), ' ', Word);
-    return ScanWords(out.WrittenSince(from));
-}
-
-// The width alone, for a cell of the decoder's own words, which hold no control character.
-std::size_t CellWidth(OutputCursor& out, std::size_t from) {
-    std::memset(out.Room(Word), ' ', Word);
-    const std::string_view cellThenBlanks = out.WrittenSince(from);
-    std::size_t continuing = 0;
-    ForEachWord(cellThenBlanks, [&continuing](std::uint64_t word) { continuing += ContinuingBytes(word); });
-    return cellThenBlanks.size() - continuing;
-}
-
-// The same reading for control characters alone, where the width is not needed.
-bool MayHoldControl(std::string_view cellThenBlanks) {
-    std::uint64_t candidates = 0;
-    ForEachWord(cellThenBlanks, [&candidates](std::uint64_t word) { candidates |= ControlCandidates(word); });
-    return candidates != 0;
-}
-
-// Rewrites the cell from its first control character on, each one as \xHH;
-// gives the width of the cell as it then stands.
-std::size_t EscapeControls(OutputCursor& out, std::size_t from, std::string_view cell) {
-    std::size_t first = 0;
-    while (first < cell.size() && ControlAt(cell, first) == 0) ++first;
-    if (first == cell.size()) return ScanCell(out, from).width;
-    const std::string tail(cell.substr(first));
-    out.CutBackTo(from + first);
-    char* at = out.Room(4 * tail.size()); // each byte at most \xHH
-    for (std::size_t k = 0; k < tail.size(); ++k) {
-        const std::size_t width = ControlAt(tail, k);
-        if (width == 0) {
-            *at++ = tail[k];
-            continue;
-        }
-        const auto code = static_cast<unsigned char>(tail[k + width - 1]);
-        *at++ = '\\';
-        *at++ = 'x';
-        at = mbus::HexPairAt(at, code);
-        k += width - 1;
-    }
-    out.Advance(at);
-    return ScanCell(out, from).width;
-}
-
-// Makes the control characters of a foreign cell visible; gives its width.
-std::size_t EscapedWidth(OutputCursor& out, std::size_t from) {
-    const CellScan cell = ScanCell(out, from);
-    return cell.mayHoldControl ? EscapeControls(out, from, out.WrittenSince(from)) : cell.width;
 }
 
 // The columns' widths and where a row's cells end in the text report's cell buffer.
@@ -210,11 +85,6 @@ char* PutBlanks(char* at, std::size_t count) {
 
 } // namespace
 
-void MakeControlsVisible(OutputCursor& out, std::size_t from) {
-    std::memset(out.Room(Word), ' ', Word);
-    if (MayHoldControl(out.WrittenSince(from))) EscapeControls(out, from, out.WrittenSince(from));
-}
-
 void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     const CaptionRow& captions = Captions();
     const std::span<const mbus::Block> blocks = decoder.Blocks();
@@ -225,9 +95,10 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
     OutputCursor out(cells_);
     for (std::size_t k = 0; k < blocks.size(); ++k) {
         AppendRecordCells(out, static_cast<int>(k), blocks[k], style_, [&](int column, std::size_t from, bool foreign) {
+            if (foreign) MakeControlsVisible(out, from);
             std::size_t width = out.Position() - from;
             if (ColumnText[static_cast<std::size_t>(column)] == CellText::Any)
-                width = foreign ? EscapedWidth(out, from) : CellWidth(out, from);
+                width = CharacterCount(out.WrittenSince(from));
             *end++ = {static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)};
         });
     }

@@ -41,11 +41,6 @@ private:
     std::vector<CellEnd> cellEnds_; // one per cell, captions first
 };
 
-// Control characters (U+0000 to U+001F, U+007F to U+009F) written since
-// `from` (a Position of the cursor) become a visible \xHH each; other
-// characters, the backslash among them, stay as they are.
-void MakeControlsVisible(OutputCursor& out, std::size_t from);
-
 // The record table as tab-separated values. Columns of the caller's own may
 // come first: "file", "line", and "byte", "time" and "id" in the heading,
 // and in each row `lead`, their cells each followed by a tab

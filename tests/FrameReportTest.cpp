@@ -6,6 +6,7 @@
 #include "TextFormat.h"
 #include "SampleDump.h"
 #include "SampleTable.h"
+#include "ShownText.h"
 #include "WindowTexts.h"
 
 #include "QtPrinting.h"
