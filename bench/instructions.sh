@@ -72,7 +72,9 @@ for set in sample real; do
   # the dump 7,000 (the aim of 20,000 is not reached: each member is already
   # one check for room and a copy of its name). With --fields it carries the
   # map that explains every byte (some 11,200 bytes of the sample's 17,450),
-  # walked by the decoder for some 11,000 more. Explain writes the same map
+  # walked by the decoder for some 11,000 more; the meanings of single bytes
+  # are written when the first is asked for and kept as strings, some 900
+  # more than when they were worked out while compiling. Explain writes the same map
   # for people in one walk: some 9,000 bytes and 77 lines a frame, each
   # field's name and meaning kept once until the columns' widths are known,
   # then every line laid out in blanks and its cells written at their columns
@@ -88,7 +90,7 @@ for set in sample real; do
   # instructions a frame more than a writer of its own (40,400). It counts
   # its cells' widths a byte at a time, some 550 more than eight bytes at a
   # time with bit tricks (41,500).
-  for case in "-f json:30000" "-f json --fields:56000" "-f explain:55000" "-f tsv:30000" "-f text:43000"; do
+  for case in "-f json:30000" "-f json --fields:57000" "-f explain:55000" "-f tsv:30000" "-f text:43000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")

@@ -2,7 +2,6 @@
 
 #include "DataField.h"
 #include "DescriptionTable.h"
-#include "TextPool.h"
 #include "tables/FrameTables.h"
 #include "tables/RecordTables.h"
 #include "tables/VifTables.h"
@@ -51,24 +50,23 @@ void CalendarText(std::string& out, TDateTime moment, bool withTime) {
 }
 
 constexpr std::string_view MoreVife = "; далее ещё VIFE";
-constexpr std::string_view ManufacturersCode = "по назначению производителя";
 
-template <class Text> constexpr void WithNext(Text& out, std::uint8_t byte, std::string_view next) {
+void WithNext(std::string& out, std::uint8_t byte, std::string_view next) {
     if (byte & ExtensionBit) out += next;
 }
 
 // Russian counts: 2–4, 22–24 … "байта"; 12–14 and every other count "байт".
-template <class Text> constexpr void AppendByteCount(Text& out, std::size_t count) {
+void AppendByteCount(std::string& out, std::size_t count) {
     const std::size_t last = count % 10;
     const bool few = last >= 2 && last <= 4 && (count % 100 < 12 || count % 100 > 14);
     AppendDecimal(out, count);
     out += few ? " байта" : " байт";
 }
 
-// The meanings of a single byte, written when the program is built for
-// every byte (ByteTexts below).
+// The meanings of a single byte, written for every byte at once when the
+// first is asked for (ByteText below).
 
-constexpr void DifText(BuiltText& out, std::uint8_t dif) {
+void DifText(std::string& out, std::uint8_t dif) {
     const DataFieldCoding coding = DataFieldInfo(dif);
     if (coding.lengthCode > VariableLength && DifLayout.Value('D', dif) == 0x0F) {
         out += "специальная функция: ";
@@ -90,19 +88,19 @@ constexpr void DifText(BuiltText& out, std::uint8_t dif) {
     WithNext(out, dif, "; далее DIFE");
 }
 
-constexpr void VifText(BuiltText& out, std::uint8_t vif) {
+void VifText(std::string& out, std::uint8_t vif) {
     FirstFit(out, PrimaryVif, vif);
     if (vif != AlternateExtensionVif && vif != MainExtensionVif) WithNext(out, vif, "; далее VIFE");
 }
 
 // A VIFE read in one table, and whether another follows.
-template <const auto& Table> constexpr void VifeText(BuiltText& out, std::uint8_t vife) {
+template <const auto& Table> void VifeText(std::string& out, std::uint8_t vife) {
     FirstFit(out, Table, vife);
     WithNext(out, vife, MoreVife);
 }
 
 // A combinable VIFE, with the record error it carries.
-constexpr void CombinableVifeText(BuiltText& out, std::uint8_t vife) {
+void CombinableVifeText(std::string& out, std::uint8_t vife) {
     FirstFit(out, CombinableVife, vife);
     if (RecordErrorVife.Fits(vife)) {
         out += ": ";
@@ -112,59 +110,57 @@ constexpr void CombinableVifeText(BuiltText& out, std::uint8_t vife) {
 }
 
 // A VIFE after the manufacturer's code, without and with another after it.
-constexpr auto ForEachManufacturersVife = [](auto add) {
-    add(Parts{ManufacturersCode});
-    add(Parts{ManufacturersCode, MoreVife});
-};
-constexpr auto ManufacturersVife = Pool<SizeOf(ForEachManufacturersVife)>(ForEachManufacturersVife);
+constexpr std::string_view ManufacturersVife[] = {"по назначению производителя",
+                                                  "по назначению производителя; далее ещё VIFE"};
 
-template <const auto& Table> constexpr void FirstFitText(BuiltText& out, std::uint8_t byte) {
+template <const auto& Table> void FirstFitText(std::string& out, std::uint8_t byte) {
     FirstFit(out, Table, byte);
 }
 
-template <const auto& Table> constexpr void EveryFitText(BuiltText& out, std::uint8_t byte) {
+template <const auto& Table> void EveryFitText(std::string& out, std::uint8_t byte) {
     EveryFit(out, Table, byte);
 }
 
-constexpr void LengthText(BuiltText& out, std::uint8_t l) {
+void LengthText(std::string& out, std::uint8_t l) {
     out += "длина L = ";
     AppendDecimal(out, l);
     out += ": байт от поля C до конца данных; весь кадр — L + 6 = ";
     AppendByteCount(out, l + 6u);
 }
 
-constexpr void LengthAgainText(BuiltText& out, std::uint8_t l) {
+void LengthAgainText(std::string& out, std::uint8_t l) {
     out += "повтор длины L = ";
     AppendDecimal(out, l);
 }
 
-constexpr void VersionText(BuiltText& out, std::uint8_t version) {
+void VersionText(std::string& out, std::uint8_t version) {
     out += "версия (поколение) прибора: ";
     AppendDecimal(out, version);
 }
 
-constexpr void ChecksumText(BuiltText& out, std::uint8_t sum) {
+void ChecksumText(std::string& out, std::uint8_t sum) {
     char pair[2];
     out += "сумма байтов от C до конца данных по модулю 256: ";
     out += std::string_view(pair, HexPairAt(pair, sum));
     out += ", сходится";
 }
 
-constexpr void AccessNumberText(BuiltText& out, std::uint8_t accessNumber) {
+void AccessNumberText(std::string& out, std::uint8_t accessNumber) {
     out += "номер доступа ";
     AppendDecimal(out, accessNumber);
     out += ": счётчик ответов прибора";
 }
 
-// The text that `build` writes for each byte, in byte order.
-template <auto build> constexpr auto ForEachByte = [](auto add) {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        BuiltText text;
-        build(text, static_cast<std::uint8_t>(byte));
-        add(Parts{text.view()});
-    }
-};
-template <auto build> constexpr auto ByteTexts = Pool<SizeOf(ForEachByte<build>)>(ForEachByte<build>);
+// The text that `build` writes for the byte. The texts of all 256 bytes are
+// written when the first is asked for, and kept while the program runs.
+template <auto build> std::string_view ByteText(std::uint8_t byte) {
+    static const std::array<std::string, 256> texts = [] {
+        std::array<std::string, 256> written;
+        for (unsigned b = 0; b < written.size(); ++b) build(written[b], static_cast<std::uint8_t>(b));
+        return written;
+    }();
+    return texts[byte];
+}
 
 // Pieces of a meaning written at a cursor into room of their own; each
 // returns the end of what it wrote. Inlined with a literal, a copy of words
@@ -191,17 +187,17 @@ void NumberText(std::string& out, std::size_t n) { AppendDecimal(out, n); }
 
 void ByteCountText(std::string& out, std::size_t count) { AppendByteCount(out, count); }
 
-std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteTexts<FirstFitText<ControlField>>[c]; }
+std::string_view ControlFieldMeaning(std::uint8_t c) { return ByteText<FirstFitText<ControlField>>(c); }
 
-std::string_view LengthMeaning(std::uint8_t l) { return ByteTexts<LengthText>[l]; }
+std::string_view LengthMeaning(std::uint8_t l) { return ByteText<LengthText>(l); }
 
-std::string_view LengthAgainMeaning(std::uint8_t l) { return ByteTexts<LengthAgainText>[l]; }
+std::string_view LengthAgainMeaning(std::uint8_t l) { return ByteText<LengthAgainText>(l); }
 
-std::string_view AddressMeaning(std::uint8_t a) { return ByteTexts<FirstFitText<Address>>[a]; }
+std::string_view AddressMeaning(std::uint8_t a) { return ByteText<FirstFitText<Address>>(a); }
 
-std::string_view ControlInformationMeaning(std::uint8_t ci) { return ByteTexts<FirstFitText<ControlInformation>>[ci]; }
+std::string_view ControlInformationMeaning(std::uint8_t ci) { return ByteText<FirstFitText<ControlInformation>>(ci); }
 
-std::string_view ChecksumMeaning(std::uint8_t sum) { return ByteTexts<ChecksumText>[sum]; }
+std::string_view ChecksumMeaning(std::uint8_t sum) { return ByteText<ChecksumText>(sum); }
 
 void IdentificationMeaning(std::string& out, std::span<const std::uint8_t> idNumber) {
     out += "идентификационный номер ";
@@ -228,7 +224,7 @@ void ManufacturerMeaning(std::string& out, std::span<const std::uint8_t> manufac
     AppendWritten(out, text, Put(at, "» (три буквы по 5 бит, младший байт первым)"));
 }
 
-std::string_view VersionMeaning(std::uint8_t version) { return ByteTexts<VersionText>[version]; }
+std::string_view VersionMeaning(std::uint8_t version) { return ByteText<VersionText>(version); }
 
 void MediumMeaning(std::string& out, std::uint8_t medium) {
     char text[32];
@@ -236,9 +232,9 @@ void MediumMeaning(std::string& out, std::uint8_t medium) {
     out += MediumName(medium);
 }
 
-std::string_view AccessNumberMeaning(std::uint8_t accessNumber) { return ByteTexts<AccessNumberText>[accessNumber]; }
+std::string_view AccessNumberMeaning(std::uint8_t accessNumber) { return ByteText<AccessNumberText>(accessNumber); }
 
-std::string_view StatusMeaning(std::uint8_t status) { return ByteTexts<EveryFitText<Status>>[status]; }
+std::string_view StatusMeaning(std::uint8_t status) { return ByteText<EveryFitText<Status>>(status); }
 
 void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature) {
     if (signature[0] == 0 && signature[1] == 0) {
@@ -250,7 +246,7 @@ void SignatureMeaning(std::string& out, std::span<const std::uint8_t> signature)
     out += ": данные не расшифровываются";
 }
 
-std::string_view DifMeaning(std::uint8_t dif) { return ByteTexts<DifText>[dif]; }
+std::string_view DifMeaning(std::uint8_t dif) { return ByteText<DifText>(dif); }
 
 void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     // Six numbers of up to 10 digits and the words between them.
@@ -266,7 +262,7 @@ void DifeMeaning(std::string& out, std::uint8_t dife, std::size_t index) {
     AppendWritten(out, text, at);
 }
 
-std::string_view VifMeaning(std::uint8_t vif) { return ByteTexts<VifText>[vif]; }
+std::string_view VifMeaning(std::uint8_t vif) { return ByteText<VifText>(vif); }
 
 std::string_view VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> earlierVifes, std::uint8_t vife) {
     const bool extended = vif == AlternateExtensionVif || vif == MainExtensionVif;
@@ -275,9 +271,9 @@ std::string_view VifeMeaning(std::uint8_t vif, std::span<const std::uint8_t> ear
         manufacturers = manufacturers || ManufacturerVif.Fits(earlierVifes[k]);
 
     if (manufacturers) return ManufacturersVife[vife & ExtensionBit ? 1 : 0];
-    if (earlierVifes.empty() && vif == MainExtensionVif) return ByteTexts<VifeText<VifeAfterFD>>[vife];
-    if (earlierVifes.empty() && vif == AlternateExtensionVif) return ByteTexts<VifeText<VifeAfterFB>>[vife];
-    return ByteTexts<CombinableVifeText>[vife];
+    if (earlierVifes.empty() && vif == MainExtensionVif) return ByteText<VifeText<VifeAfterFD>>(vife);
+    if (earlierVifes.empty() && vif == AlternateExtensionVif) return ByteText<VifeText<VifeAfterFB>>(vife);
+    return ByteText<CombinableVifeText>(vife);
 }
 
 void VariableLengthMeaning(std::string& out, std::uint8_t lvar) {
@@ -289,7 +285,7 @@ void VariableLengthMeaning(std::string& out, std::uint8_t lvar) {
         AppendByteCount(out, coding.length);
     }
     out += "; по стандарту — ";
-    out += ByteTexts<FirstFitText<LengthByte>>[lvar];
+    out += ByteText<FirstFitText<LengthByte>>(lvar);
 }
 
 void DataMeaning(std::string& out, const Block& record) {
@@ -348,7 +344,7 @@ void DataMeaning(std::string& out, const Block& record) {
 
 void MdhMeaning(std::string& out, std::uint8_t mdh) {
     if (ManufacturerDataFollows.Fits(mdh)) {
-        out += ByteTexts<FirstFitText<SpecialFunction>>[mdh];
+        out += ByteText<FirstFitText<SpecialFunction>>(mdh);
         out += "; за ним данных нет";
         return;
     }

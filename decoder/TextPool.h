@@ -2,8 +2,7 @@
 // Texts worked out when the program is built, laid end to end in one array
 // of characters, each followed by a NUL: finding one at run time is a look-up,
 // and it lives as long as the program. The description table's meanings
-// (RowMeanings.cpp) and the meaning of every byte of the code tables
-// (Meanings.cpp) are kept so.
+// (RowMeanings.cpp), which every record takes, are kept so.
 //
 //     constexpr auto ForEachText = [](auto add) { add(Parts{"a", "b"}); add(Parts{"c"}); };
 //     constexpr auto Texts = Pool<SizeOf(ForEachText)>(ForEachText);

@@ -17,12 +17,11 @@
 // Worked example: row {"E010 00nn", "время включения, {n:секунды|минуты|часы|дни}"}
 // reads 0x22 (0010 0010, n = 2) as "время включения, часы".
 //
-// The tables are read when the program is built: Meanings.cpp keeps the
-// finished meaning of every byte. Reading writes to a Text: a BuiltText
-// there, a std::string where a test reads a table at run time.
+// Meanings.cpp reads each table for every byte when the first byte's
+// meaning is asked for, and keeps the finished meanings. Reading writes to a
+// Text, such as a std::string.
 
 #include "BitCoding.h"
-#include "FixedText.h"
 
 #include <zorvik/PlainBytes.h>
 
@@ -81,9 +80,6 @@ struct TextField {
         return rest.substr(0, rest.find('|'));
     }
 };
-
-// A text written when the program is built: room for the longest meaning of a byte.
-using BuiltText = FixedText<512>;
 
 // n in decimal digits.
 template <class Text> constexpr void AppendDecimal(Text& out, std::size_t n) {
