@@ -98,16 +98,17 @@ for set in sample real; do
     [ "$options" = "-f tsv" ] && lines_tsv=$per_unit
   done
   # --find reads the same lines as a log: its token reader classes each
-  # character once and reads the common two-digit token with its separator at
-  # once, some 12 instructions a byte where the dump reader spends 7, and an
-  # accepted frame's ID comes from its decoder. What a found frame costs
-  # beyond that (its bytes and place handed over, the byte, time and ID
-  # columns) leaves --find at most 3,200 instructions above reading one dump
-  # a line (3,100 for the sample, 2,850 for the real-looking frames; 17,000
-  # while the reader spent 40 a byte and the header was read again for the ID).
+  # character once and reads a run of two-digit tokens in a loop of its own,
+  # each with its separator at once, some 9 instructions a byte where the dump
+  # reader spends 7, and an accepted frame's ID comes from its decoder. What a
+  # found frame costs beyond that (its bytes and place handed over, the byte,
+  # time and ID columns) leaves --find at most 3,000 instructions above
+  # reading one dump a line (2,150 for the sample; 3,100 while each token
+  # was read apart, 17,000 while the reader spent 40 a byte and the header
+  # was read again for the ID).
   few=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/few.txt")
   many=$(instructions "$build/cli/zorvik-decode" --find -f tsv "$work/many.txt")
-  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 3200))"
+  report "zorvik-decode --find -f tsv, $set" frame "$frames" "$few" "$many" "$((lines_tsv + 3000))"
 done
 
 # Memory: a record, a decoder holding the sample answer, and the peak of a

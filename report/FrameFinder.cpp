@@ -62,9 +62,9 @@ FrameFinder::FrameFinder(Sink sink) : sink_(std::move(sink)) {}
 // The bytes go straight into the two lists, sized beforehand for the most a
 // line can hold: a byte for every two characters, as every token but the
 // last is followed by a separator. Almost every token of a log is two
-// hex digits before a separator or the line's end: such a token is read at
-// once, with the separator after it; any other word is found whole and then
-// judged.
+// hex digits before a separator or the line's end: a run of such tokens is
+// read in a loop of its own, each at once with the separator after it; any
+// other word is found whole and then judged.
 void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
     runs_.clear();
     const auto most = static_cast<std::size_t>(line.size() + 1) / 2;
@@ -87,16 +87,22 @@ void FrameFinder::ReadByteTokens(QByteArrayView line, qint64 offset) {
     };
     const char* const text = line.data();
     const qsizetype size = line.size();
+    // Two hex digits, then a separator or the line's end.
+    const auto isPair = [text, size](qsizetype at) {
+        return at + 1 < size && (ClassOf(text[at]) | ClassOf(text[at + 1])) >= 0 &&
+               (at + 2 == size || ClassOf(text[at + 2]) == Separator);
+    };
     for (qsizetype position = 0; position < size;) {
-        const std::int8_t first = ClassOf(text[position]);
-        if (first == Separator) {
+        if (ClassOf(text[position]) == Separator) {
             ++position;
             continue;
         }
-        const std::int8_t second = position + 1 < size ? ClassOf(text[position + 1]) : Separator;
-        if ((first | second) >= 0 && (position + 2 == size || ClassOf(text[position + 2]) == Separator)) {
-            add(first, second, position);
-            position += 3;
+        if (isPair(position)) {
+            // A run of such tokens, one separator apart, as most of a log's bytes are.
+            do {
+                add(ClassOf(text[position]), ClassOf(text[position + 1]), position);
+                position += 3;
+            } while (isPair(position));
             continue;
         }
         const qsizetype start = position;
