@@ -17,9 +17,9 @@ namespace {
 std::size_t live = 0;
 constexpr std::size_t Front = alignof(std::max_align_t);
 
-// 336: the one-byte fields lie together; four byte lists of 24 bytes, two
-// strings, the tagged value (40) and the description's two texts (64) are most of it.
-constexpr std::size_t MostRecordBytes = 336;
+// The one-byte fields lie together; four byte lists and four texts of 16
+// bytes each, the tagged value (40) and the places (28) are most of it.
+constexpr std::size_t MostRecordBytes = 256;
 constexpr std::size_t MostDecoderBytes = 16 * 1024;
 
 } // namespace

@@ -72,7 +72,9 @@ void ReadPlainTextUnit(RecordReader& reader, Block& record) {
     const std::uint8_t count = reader.Next();
     record.Places.Unit = {reader.Offset(), count};
     for (std::uint8_t k = 0; k < count; ++k) record.VIFStringBytes.push_back(reader.Next());
-    for (std::size_t k = count; k-- > 0;) AppendCodePoint(record.VIFString, record.VIFStringBytes[k]);
+    std::string unit;
+    for (std::size_t k = count; k-- > 0;) AppendCodePoint(unit, record.VIFStringBytes[k]);
+    record.VIFString = unit;
 }
 
 // 0x7C and 0xFC: the unit follows the VIF as text, its length first.

@@ -107,7 +107,7 @@ std::string Hex(Bytes bytes) {
 }
 
 // VIFString holds one code point U+0000..U+00FF per received byte, in UTF-8.
-std::vector<std::uint8_t> ReceivedBytesOf(const std::string& text) {
+std::vector<std::uint8_t> ReceivedBytesOf(std::string_view text) {
     std::vector<std::uint8_t> bytes;
     for (std::size_t k = 0; k < text.size(); ++k) {
         const auto lead = static_cast<std::uint8_t>(text[k]);

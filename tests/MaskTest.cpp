@@ -55,6 +55,8 @@ TEST(MatchMask, CompiledMaskAgreesWithTheTextForEveryByte) {
         std::int32_t fromText = 0;
         const bool fits = MatchMask("E101 10nn", byte, fromText);
         EXPECT_EQ(fits, compiled.Fits(byte));
-        if (fits) EXPECT_EQ(fromText, static_cast<std::int32_t>(compiled.Value('n', byte)));
+        if (fits) {
+            EXPECT_EQ(fromText, static_cast<std::int32_t>(compiled.Value('n', byte)));
+        }
     }
 }

@@ -14,12 +14,12 @@ namespace mbus {
 // outgrow a long frame (at most 252 user-data bytes), so a list holds at most
 // Capacity bytes. Real records keep a few bytes a list (an extension chain, a
 // number of at most eight bytes), and InlineBytes of them live in the list
-// itself; only a longer list (a long text, a long plain-text unit) takes room
-// for Capacity bytes on the heap, once.
+// itself, which is 16 bytes with its count; only a longer list (a long text,
+// a long plain-text unit) takes room for Capacity bytes on the heap, once.
 class ByteList {
 public:
     static constexpr std::size_t Capacity = 255;
-    static constexpr std::size_t InlineBytes = 16;
+    static constexpr std::size_t InlineBytes = 14;
     // A list of at most this many bytes is filled by one copy of this fixed
     // size when the run it comes from is that long, cheaper than a copy of n
     // bytes (extension chains and fixed-length values are all this short).
@@ -83,41 +83,42 @@ public:
     }
 
 private:
-    [[nodiscard]] const std::uint8_t* data() const noexcept { return onHeap_ ? heap_ : inline_; }
-    [[nodiscard]] std::uint8_t* data() noexcept { return onHeap_ ? heap_ : inline_; }
+    [[nodiscard]] const std::uint8_t* data() const noexcept { return onHeap_ ? Heap() : room_; }
+    [[nodiscard]] std::uint8_t* data() noexcept { return onHeap_ ? Heap() : room_; }
 
+    // While onHeap_, the room's first bytes hold the pointer to the heap's.
+    [[nodiscard]] std::uint8_t* Heap() const noexcept {
+        std::uint8_t* heap = nullptr;
+        std::memcpy(&heap, room_, sizeof heap);
+        return heap;
+    }
     void MoveToHeap() {
         if (onHeap_) return;
         auto* heap = new std::uint8_t[Capacity];
-        std::memcpy(heap, inline_, count_);
-        heap_ = heap;
+        std::memcpy(heap, room_, count_);
+        std::memcpy(room_, &heap, sizeof heap);
         onHeap_ = true;
     }
     void Release() noexcept {
-        if (onHeap_) delete[] heap_;
+        if (onHeap_) delete[] Heap();
         onHeap_ = false;
         count_ = 0;
     }
-    // Leaves other empty. The inline bytes are copied whole, as one fixed-size
-    // copy: those past count_ are never read.
+    // Leaves other empty. The room is copied whole, as one fixed-size copy,
+    // whether it holds bytes (those past count_ are never read) or the pointer.
     void TakeFrom(ByteList& other) noexcept {
-        if (other.onHeap_) {
-            heap_ = other.heap_;
-            onHeap_ = true;
-            other.onHeap_ = false;
-        } else {
-            std::memcpy(inline_, other.inline_, InlineBytes);
-        }
+        std::memcpy(room_, other.room_, InlineBytes);
+        onHeap_ = other.onHeap_;
         count_ = other.count_;
+        other.onHeap_ = false;
         other.count_ = 0;
     }
 
-    union {
-        std::uint8_t inline_[InlineBytes]; // NOLINT(modernize-avoid-c-arrays): a union member
-        std::uint8_t* heap_;               // Capacity bytes, while onHeap_
-    };
+    alignas(std::uint8_t*) std::uint8_t room_[InlineBytes]; // NOLINT(modernize-avoid-c-arrays): raw room, or the heap pointer
     std::uint8_t count_ = 0;
     bool onHeap_ = false;
 };
+
+static_assert(sizeof(ByteList) == 16);
 
 } // namespace mbus

@@ -221,7 +221,7 @@ struct Block {
     DIF_BLOCK DB{};
     std::int32_t VORLA_DB_CODE = 0;
     ByteList DIFE;
-    std::string VIFString; // plain-text unit in reading order (sent last character first): one code point per byte, UTF-8
+    RecordText VIFString; // plain-text unit in reading order (sent last character first): one code point per byte, UTF-8
     ByteList VIFStringBytes; // the plain-text unit's bytes as received
     ByteList VIFE;
     ByteList Value; // data bytes as received, low byte first for numbers
@@ -229,7 +229,7 @@ struct Block {
     DescVIF DV{};
     DIFE_BLOCK DE{};
     double VORLA_MULT = 0;
-    std::string VORLA_DESC;
+    RecordText VORLA_DESC;
     BlockPlaces Places{};
 };
 
