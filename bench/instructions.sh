@@ -81,16 +81,17 @@ for set in sample real; do
   # through the run's cursor, its hex straight from the frame's bytes (78,500
   # while its cells went through std::string appends and a meaning quoting
   # the frame through QString; 916,000 when its lines were built as QString).
-  # Of its 54,000, reading and decoding the dump are some 7,000 and the
-  # decoder's walk that names and explains the fields some 17,000 (the aim of
-  # 50,000 is not reached: the rest is a name and a meaning kept and copied
-  # for each of 75 fields, and the names' characters counted for the column).
+  # Of its 49,000, reading and decoding the dump are some 7,000 and the
+  # decoder's walk that names and explains the fields some 17,000; the rest
+  # is a name and a meaning kept and copied for each of 75 fields. Each name
+  # comes with the columns it takes, counted while compiling: counting them
+  # a byte at a time for every field cost some 6,000 (54,800).
   # Text writes its numbers in the regional settings through the decoder's
   # writer of short decimals, the one the JSON takes too: some 1,100
   # instructions a frame more than a writer of its own (40,400). It counts
   # its cells' widths a byte at a time, some 550 more than eight bytes at a
   # time with bit tricks (41,500).
-  for case in "-f json:30000" "-f json --fields:57000" "-f explain:55000" "-f tsv:30000" "-f text:43000"; do
+  for case in "-f json:30000" "-f json --fields:57000" "-f explain:50000" "-f tsv:30000" "-f text:43000"; do
     options=${case%:*}
     few=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/few.txt")
     many=$(instructions "$build/cli/zorvik-decode" --lines $options "$work/many.txt")

@@ -13,7 +13,7 @@ namespace {
 struct HeadField {
     std::size_t offset;
     std::size_t size;
-    std::string_view name;
+    FieldName name;
     // The field's meaning: a finished text, or one written into `scratch`.
     std::string_view (*meaning)(std::string& scratch, Bytes field);
     bool ownWords; // false where the meaning quotes the frame: the manufacturer's letters
@@ -85,40 +85,40 @@ std::size_t FieldWalk::AddFillers(std::size_t offset, std::size_t end) {
 std::size_t FieldWalk::AddRecord(const Block& record, int index) {
     const BlockPlaces& at = record.Places;
     partNames_.StartRecord(index);
-    name_ = partNames_.Name("DIF");
+    name_ = partNames_.Name<"DIF">();
     Hand(at.DIF, 1, index, true, DifMeaning(record.DIF));
     for (std::size_t k = 0; k < record.DIFE.size(); ++k) {
-        name_ = partNames_.Name("DIFE", k + 1);
+        name_ = partNames_.Name<"DIFE">(k + 1);
         DifeMeaning(meaning_, record.DIFE[k], k);
         Hand(at.DIFE.offset + k, 1, index, true, meaning_);
     }
-    name_ = partNames_.Name("VIF");
+    name_ = partNames_.Name<"VIF">();
     Hand(at.VIF, 1, index, true, VifMeaning(record.VIF));
     if (at.UnitCount) {
-        name_ = partNames_.Name("длина единицы");
+        name_ = partNames_.Name<"длина единицы">();
         meaning_ += "единица измерения задана текстом, символов: ";
         NumberText(meaning_, at.Unit.size);
         Hand(*at.UnitCount, 1, index, true, meaning_);
     }
     if (at.Unit.size > 0) {
-        name_ = partNames_.Name("единица");
+        name_ = partNames_.Name<"единица">();
         meaning_ += "единица измерения: «";
         meaning_ += record.VIFString;
         meaning_ += "»";
         Hand(at.Unit.offset, at.Unit.size, index, false, meaning_);
     }
     for (std::size_t k = 0; k < record.VIFE.size(); ++k) {
-        name_ = partNames_.Name("VIFE", k + 1);
+        name_ = partNames_.Name<"VIFE">(k + 1);
         const std::string_view meaning = VifeMeaning(record.VIF, record.VIFE.span().first(k), record.VIFE[k]);
         Hand(at.VIFE.offset + k, 1, index, true, meaning);
     }
     if (at.Length) {
-        name_ = partNames_.Name("длина данных");
+        name_ = partNames_.Name<"длина данных">();
         VariableLengthMeaning(meaning_, bytes_[*at.Length]);
         Hand(*at.Length, 1, index, true, meaning_);
     }
     if (at.Data.size > 0) {
-        name_ = partNames_.Name("данные");
+        name_ = partNames_.Name<"данные">();
         DataMeaning(meaning_, record);
         // Text values are the frame's; a unit is the decoder's own unless a description hook set it.
         const bool ownWords = record.VType != ValueTypes::vtStr && record.DV.asUnit.IsLasting();

@@ -5,6 +5,7 @@
 
 #include "RecordFailure.h"
 
+#include <zorvik/CharacterCount.h>
 #include <zorvik/FieldMap.h>
 #include <zorvik/FrameCheck.h>
 
@@ -20,6 +21,26 @@ namespace mbus {
 
 using Bytes = std::span<const std::uint8_t>;
 
+// A field's name and the columns it takes. The decoder's names are its own
+// words: their columns are counted while compiling.
+struct FieldName {
+    consteval FieldName(const char* literal) : text(literal), columns(CharacterCount(literal)) {} // NOLINT: implicit, so that a name is written as its words
+    constexpr FieldName(std::string_view name, std::size_t nameColumns) : text(name), columns(nameColumns) {}
+
+    std::string_view text;
+    std::size_t columns;
+};
+
+// The name of a record's part, given as a template argument so that it is
+// copied as a run of a size known when compiling.
+template <std::size_t N> struct PartName {
+    consteval PartName(const char (&name)[N]) { std::copy_n(name, N, text); } // NOLINT: implicit, from the words
+    // Bytes of the name beyond its columns: those of its Cyrillic letters that continue a character.
+    [[nodiscard]] consteval std::size_t ExtraBytes() const { return N - 1 - CharacterCount({text, N - 1}); }
+
+    char text[N]; // NOLINT(modernize-avoid-c-arrays): a template argument holds a literal so
+};
+
 // The names of a record's parts: "3: VIF", or with the part's number
 // "3: DIFE 2". The record's number and the colon are written once per
 // record, and each part's name after them.
@@ -31,11 +52,11 @@ public:
         prefix_ = static_cast<std::size_t>(end - text_.data());
     }
 
-    template <std::size_t N> std::string_view Name(const char (&part)[N]) { return View(PutPart(part)); }
-    template <std::size_t N> std::string_view Name(const char (&part)[N], std::size_t number) {
-        char* end = PutPart(part);
+    template <PartName part> FieldName Name() { return Named<part>(PutPart<part>()); }
+    template <PartName part> FieldName Name(std::size_t number) {
+        char* end = PutPart<part>();
         *end++ = ' ';
-        return View(Digits(end, number));
+        return Named<part>(Digits(end, number));
     }
 
 private:
@@ -44,12 +65,14 @@ private:
 
     static char* Digits(char* at, std::size_t n) { return std::to_chars(at, at + MostDigits, n).ptr; }
     // The part's name after the prefix, a copy of a size known when compiling.
-    template <std::size_t N> char* PutPart(const char (&part)[N]) {
-        static_assert(N - 1 <= LongestPart);
-        return std::copy_n(part, N - 1, text_.data() + prefix_);
+    template <PartName part> char* PutPart() {
+        static_assert(sizeof(part.text) - 1 <= LongestPart);
+        return std::copy_n(part.text, sizeof(part.text) - 1, text_.data() + prefix_);
     }
-    std::string_view View(const char* end) const {
-        return {text_.data(), static_cast<std::size_t>(end - text_.data())};
+    // The number, the colon, the blank and the digits take a column a byte.
+    template <PartName part> FieldName Named(const char* end) const {
+        const std::string_view name(text_.data(), static_cast<std::size_t>(end - text_.data()));
+        return {name, name.size() - part.ExtraBytes()};
     }
 
     // The record's number, ": ", the part's name, a blank and the part's number.
@@ -88,7 +111,7 @@ private:
     // meaning (meaning_, or a finished text), and empties meaning_ for the next.
     void Hand(std::size_t offset, std::size_t size, int record, bool ownWords, std::string_view meaning,
               const Mismatch* mismatch = nullptr) {
-        each_(FieldView{offset, size, name_, meaning, record, mismatch, ownWords});
+        each_(FieldView{offset, size, name_.text, name_.columns, meaning, record, mismatch, ownWords});
         meaning_.clear();
     }
 
@@ -98,7 +121,7 @@ private:
 
     Bytes bytes_;
     FieldSink each_;
-    std::string_view name_;
+    FieldName name_ = "";
     PartNames partNames_;
     std::string meaning_;
 };

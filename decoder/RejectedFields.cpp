@@ -70,7 +70,7 @@ void FieldWalk::AddRecordFailure(const RecordFailure& failure, std::size_t offse
     AddFillers(offset, failure.offset);
     const int index = static_cast<int>(failure.before.size());
     partNames_.StartRecord(index);
-    name_ = partNames_.Name("запись");
+    name_ = partNames_.Name<"запись">();
     const Mismatch mismatch{"значение, которое описывает VIF " + Hex(failure.vif), failure.message};
     meaning_ = "запись не описана: ожидалось " + mismatch.expected + ", получено " + mismatch.found;
     Hand(failure.offset, failure.size, index, false, meaning_, &mismatch);

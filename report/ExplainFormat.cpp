@@ -80,11 +80,10 @@ void AppendExplainText(OutputCursor& out, std::span<const std::uint8_t> bytes, c
             // The program's own words hold no control character; the frame's texts may.
             if (field.ownWords) cell.Put(field.meaning);
             else AppendVisibleControls(cell, field.meaning);
-            const std::size_t nameCharacters = CharacterCount(field.name);
-            lines.push_back({field.offset, fieldBytes, field.name.size(), cell.Position() - meaningStart, nameCharacters});
+            lines.push_back({field.offset, fieldBytes, field.name.size(), cell.Position() - meaningStart, field.nameColumns});
             lastOffset = std::max(lastOffset, field.offset);
             hexWidth = std::max(hexWidth, std::min(HexSize(fieldBytes), WidestHexColumn));
-            nameWidth = std::max(nameWidth, nameCharacters);
+            nameWidth = std::max(nameWidth, field.nameColumns);
         });
     }
     const std::size_t offsetWidth = DecimalDigitCount(lastOffset);

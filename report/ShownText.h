@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -30,12 +29,5 @@ void AppendWindows1251(std::string& out, std::string_view bytes);
 void AppendVisibleControls(OutputCursor& out, std::string_view utf8);
 // The same for what was written since `from` (a Position of the cursor).
 void MakeControlsVisible(OutputCursor& out, std::size_t from);
-
-// The columns a UTF-8 text takes on a terminal or in a text report: one per
-// code point, a Cyrillic letter included, so its bytes that do not continue
-// a character (10xxxxxx).
-[[nodiscard]] inline std::size_t CharacterCount(std::string_view utf8) {
-    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
 
 } // namespace report

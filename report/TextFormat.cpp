@@ -3,6 +3,8 @@
 #include "Formatting.h"
 #include "ShownText.h"
 
+#include <zorvik/CharacterCount.h>
+
 #include <algorithm>
 #include <numeric>
 #include <cstdint>
@@ -98,7 +100,7 @@ void TextReportWriter::CollectCells(const mbus::TMbusHelper& decoder) {
             if (foreign) MakeControlsVisible(out, from);
             std::size_t width = out.Position() - from;
             if (ColumnText[static_cast<std::size_t>(column)] == CellText::Any)
-                width = CharacterCount(out.WrittenSince(from));
+                width = mbus::CharacterCount(out.WrittenSince(from));
             *end++ = {static_cast<std::uint32_t>(out.Position()), static_cast<std::uint32_t>(width)};
         });
     }

@@ -5,6 +5,7 @@
 #include "FrameBuilder.h"
 #include "SampleAnswer.h"
 
+#include <zorvik/CharacterCount.h>
 #include <zorvik/FieldMap.h>
 #include <zorvik/FrameCheck.h>
 #include <zorvik/HexText.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -49,6 +51,17 @@ std::vector<Bytes> CorpusFrames() {
     return frames;
 }
 
+// The fields of a frame, accepted or not, as the front ends walk them.
+void WalkAnyFrame(const Bytes& frame, const std::function<void(const FieldView&)>& each) {
+    TMbusHelper decoder;
+    bool accepted = true;
+    try {
+        decoder.AnswerFromSlave(frame);
+    } catch (const EMbusError&) {
+        accepted = false;
+    }
+    WalkFields(frame, accepted ? &decoder : nullptr, [&](const FieldView& field) { each(field); });
+}
 TEST(FieldMap, EveryByteOfAnAcceptedFrameLiesInExactlyOneFieldWithAMeaning) {
     int accepted = 0;
     for (const Bytes& frame : CorpusFrames()) {
@@ -323,14 +336,7 @@ TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
     };
     int quotedFields = 0;
     for (const Bytes& frame : frames) {
-        TMbusHelper decoder;
-        bool accepted = true;
-        try {
-            decoder.AnswerFromSlave(frame);
-        } catch (const EMbusError&) {
-            accepted = false;
-        }
-        WalkFields(frame, accepted ? &decoder : nullptr, [&](const FieldView& field) {
+        WalkAnyFrame(frame, [&](const FieldView& field) {
             EXPECT_FALSE(needsEscape(field.name)) << field.name;
             if (field.ownWords) {
                 EXPECT_FALSE(needsEscape(field.meaning)) << field.meaning;
@@ -339,4 +345,22 @@ TEST(FieldMap, FieldsOfOwnWordsHoldNothingThatNeedsEscaping) {
         });
     }
     EXPECT_EQ(quotedFields, 3); // the manufacturer, the unit and the text value
+}
+
+// The explanation lays the names out in columns by the width each carries,
+// the Cyrillic ones and the numbered parts of records among them.
+TEST(FieldMap, EachNameCarriesTheColumnsItTakes) {
+    std::vector<Bytes> frames = CorpusFrames();
+    frames.push_back(LongFrameWith({0x01, 0x7C, 0x02, 'b', 'a', 0x05, 0x0D, 0x13, 0x01, 0x07})); // unit and data lengths
+    std::vector<std::uint8_t> manyRecords;
+    for (int k = 0; k < 12; ++k) manyRecords.insert(manyRecords.end(), {0x81, 0x40, 0x13, 0x05}); // two-digit records with a DIFE
+    frames.push_back(LongFrameWith(manyRecords));
+    int cyrillic = 0;
+    for (const Bytes& frame : frames) {
+        WalkAnyFrame(frame, [&](const FieldView& field) {
+            EXPECT_EQ(field.nameColumns, CharacterCount(field.name)) << field.name;
+            if (field.nameColumns < field.name.size()) ++cyrillic;
+        });
+    }
+    EXPECT_GT(cyrillic, 0);
 }

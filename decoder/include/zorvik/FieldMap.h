@@ -54,6 +54,7 @@ struct FieldView {
     std::size_t offset = 0;
     std::size_t size = 0;
     std::string_view name;
+    std::size_t nameColumns = 0; // CharacterCount(name), known without counting: the names are the decoder's own
     std::string_view meaning;
     int record = -1;
     const Mismatch* mismatch = nullptr;
