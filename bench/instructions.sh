@@ -67,12 +67,13 @@ for set in sample real; do
   "$build/bench/frame_lines" "$frames" "$set" > "$work/few.txt"
   "$build/bench/frame_lines" "$((2 * frames))" "$set" > "$work/many.txt"
   # JSON without the field map is a record document like the other formats:
-  # some 7,400 bytes and 16 records of 30 members each for the sample, of
+  # some 7,400 bytes and 16 records of 33 members each for the sample, of
   # which the writing is some 21,000 instructions and reading and decoding
   # the dump 7,000 (the aim of 20,000 is not reached: each member is already
   # one check for room and a copy of its name). With --fields it carries the
-  # map that explains every byte (some 11,200 bytes of the sample's 17,450),
-  # walked by the decoder for some 11,000 more; the meanings of single bytes
+  # map that explains every byte (some 11,200 bytes of the sample's 17,450):
+  # the decoder's walk that names and explains the fields is some 12,500 more
+  # and writing its 75 fields some 14,400; the meanings of single bytes
   # are written when the first is asked for and kept as strings, some 900
   # more than when they were worked out while compiling. Explain writes the same map
   # for people in one walk: some 9,000 bytes and 77 lines a frame, each
@@ -82,10 +83,11 @@ for set in sample real; do
   # while its cells went through std::string appends and a meaning quoting
   # the frame through QString; 916,000 when its lines were built as QString).
   # Of its 49,000, reading and decoding the dump are some 7,000 and the
-  # decoder's walk that names and explains the fields some 17,000; the rest
-  # is a name and a meaning kept and copied for each of 75 fields. Each name
-  # comes with the columns it takes, counted while compiling: counting them
-  # a byte at a time for every field cost some 6,000 (54,800).
+  # decoder's walk that names and explains the fields some 12,500; the rest
+  # is a name and a meaning kept for each of 75 fields (some 13,300) and the
+  # lines laid out and written. Each name comes with the columns it takes,
+  # counted while compiling: counting them a byte at a time for every field
+  # cost some 6,000 (54,800).
   # Text writes its numbers in the regional settings through the decoder's
   # writer of short decimals, the one the JSON takes too: some 1,100
   # instructions a frame more than a writer of its own (40,400). It counts
